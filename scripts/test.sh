@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs every test suite; ends with one line "N passed, N failed".
+set -uo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+results=$root/build/test-results
+rm -rf "$results" && mkdir -p "$results"
+
+# A step that is not itself a test suite (lint, build) counts as one failed test when it fails.
+step() {
+  local name=$1
+  shift
+  echo "== $name"
+  if ! "$@"; then
+    echo "$name" >>"$results/failed-steps"
+    return 1
+  fi
+}
+
+step setup scripts/setup.sh || { node scripts/summarize-tests.mjs "$results"; exit 1; }
+step lint bash -c 'cd web && npx eslint . && npx prettier --check . && npx tsc --noEmit'
+step web-build bash -c 'cd web && npx vite build'
+step web-unit bash -c "cd web && npx vitest run --reporter=default --reporter=json --outputFile.json='$results/vitest.json'"
+step cpp-build bash -c 'cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DVESPANE_SANITIZE=ON >/dev/null && cmake --build build/test -j "$(nproc)"' &&
+  step cpp-tests bash -c "cd build/test && ctest --output-on-failure --output-junit '$results/ctest.xml'"
+step web-e2e bash -c "cd web && CI_JSON_REPORT='$results/playwright.json' npx playwright test --pass-with-no-tests"
+
+node scripts/summarize-tests.mjs "$results"

@@ -1,0 +1,2 @@
+// Entry of the application page.
+document.getElementById('app')?.append('Vespane');
