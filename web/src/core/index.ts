@@ -39,3 +39,14 @@ export type { StampName } from './stamp-names';
 export { isFertileStamp, isStampName, stampNames } from './stamp-names';
 export type { StampContext } from './stamp-context';
 export { determineStamp } from './stamp-rules';
+export { OvuLedger, db } from './ovu-ledger';
+export { ensureSettings } from './ensure-settings';
+export { observationService, type ObservationInput } from './observation-service';
+export { cycleService } from './cycle-service';
+export type { EvaluationResult } from './evaluate-cycles';
+export {
+  connectAccount,
+  disconnectAccount,
+  syncFailedMessage,
+  type AccountLink,
+} from './account-link';
