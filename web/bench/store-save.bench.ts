@@ -4,7 +4,7 @@ import { addDays, cycleService, db, observationService, type Observation } from 
 import type { BenchContext } from './harness/measure';
 import { median, ms, timeOnce } from './harness/measure';
 
-const runs = 15;
+const runs = 21;
 const warmUps = 2;
 const chartStart = '2016-01-01';
 const chartDays = 3650;
