@@ -152,8 +152,10 @@ export default async function storeSave({ report }: BenchContext): Promise<void>
   const floorMedian = median(series.floor.times);
   const line = (label: string, s: Series) => {
     const time = median(s.times);
+    // Each run's ratio to the floor measured right before it, so the machine's load drifts out of it.
+    const paired = median(s.times.map((t, i) => t / series.floor.times[i]));
     const writes = `records written median ${median(s.writes)} (${Math.min(...s.writes)}–${Math.max(...s.writes)})`;
-    return `${label}: median ${ms(time)}, ${(time / floorMedian).toFixed(2)}x floor; ${writes}`;
+    return `${label}: median ${ms(time)}, ${(time / floorMedian).toFixed(2)}x floor (paired ${paired.toFixed(2)}x); ${writes}`;
   };
   report(
     `floor, read all observations + write one record in one transaction: median ${ms(floorMedian)} (${runs} runs)`,
