@@ -3,6 +3,7 @@
 import { expect, test, type Page } from '@playwright/test';
 import { join } from 'node:path';
 import { loadDialogModule } from '../test/e2e/dialog-bundle';
+import { viewShots } from './screenshots-views';
 
 interface Shot {
   name: string;
@@ -67,6 +68,7 @@ const shots: Shot[] = [
   },
   { name: 'entry-edit', prepare: (page) => editDay(page, '2025-03-03', []) },
   { name: 'entry-heavy', prepare: (page) => editDay(page, '2025-03-03', ['M - Moderate']) },
+  ...viewShots,
 ];
 
 for (const shot of shots) {
