@@ -47,13 +47,21 @@ export async function renderChartView(container: HTMLElement): Promise<void> {
 /** All cycles in start order with each one's days; undefined when the store cannot be read. */
 async function readChart(): Promise<{ cycles: Cycle[]; days: Observation[][] } | undefined> {
   try {
-    const cycles = await cycleService.getAll();
-    const days = await Promise.all(cycles.map((cycle) => observationService.getByCycle(cycle.id!)));
-    return { cycles, days };
+    const [cycles, all] = await Promise.all([cycleService.getAll(), observationService.getAll()]);
+    return { cycles, days: groupByCycle(cycles, all) };
   } catch {
     // A failed read leaves the view as far as it was built, without a message.
     return undefined;
   }
+}
+
+/** Each cycle's days in date order, from one read of all days (one query per cycle costs far more). */
+function groupByCycle(cycles: Cycle[], all: Observation[]): Observation[][] {
+  const byCycle = new Map<number, Observation[]>(cycles.map((cycle) => [cycle.id!, []]));
+  for (const day of all) {
+    if (day.cycleId !== undefined) byCycle.get(day.cycleId)?.push(day);
+  }
+  return cycles.map((cycle) => byCycle.get(cycle.id!)!);
 }
 
 function renderUserChart(container: HTMLElement, cycles: Cycle[], days: Observation[][]): void {
