@@ -28,7 +28,8 @@ TEST(MailApiLinks, VerificationMailCarriesALinkToThePublicUrlAndIsLogged) {
     std::string link = link_in(mail, "https://chart.example.org/#/verify-email/");
     ASSERT_FALSE(link.empty()) << mail;
     EXPECT_EQ(last_segment(link).size(), 43u);
-    EXPECT_NE(server.log().find(link), std::string::npos) << "a local user can finish the flow from the log";
+    EXPECT_NE(server.wait_for_log(link).find(link), std::string::npos)
+        << "a local user can finish the flow from the log";
 }
 
 TEST_F(MailApi, VerifyMarksTheAccountOnceAndRefusesUnknownTokens) {

@@ -116,6 +116,16 @@ ServerProcess::~ServerProcess() {
 
 std::string ServerProcess::log() const { return read_file(m_root / "server.log"); }
 
+std::string ServerProcess::wait_for_log(const std::string& text) const {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    std::string current = log();
+    while (current.find(text) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        current = log();
+    }
+    return current;
+}
+
 void ServerProcess::shift_clock(long long seconds) {
     write_file(m_root / "clock-offset", std::to_string(seconds));
 }

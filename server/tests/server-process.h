@@ -38,6 +38,10 @@ public:
     std::filesystem::path data_dir() const { return m_root / "data"; }
     std::string log() const;
 
+    /// Waits (up to 5 s) until the log holds `text` and returns the log. The service writes a
+    /// request's log line after sending its answer, so a test must not read the log straight away.
+    std::string wait_for_log(const std::string& text) const;
+
     /// Moves the service's clock forward by `seconds` in total from now on.
     void shift_clock(long long seconds);
 

@@ -115,7 +115,7 @@ TEST_F(WebHostApi, LogHasOneLinePerRequestWithoutTokensQueriesOrSecrets) {
     browser.get("/shared/" + token + "?utm=secret-query");
     browser.post_json("/api/auth/login", {{"email", "anna@example.org"}, {"password", "password123"}});
 
-    std::string log = server.log();
+    std::string log = server.wait_for_log("POST /api/auth/login ");
     EXPECT_EQ(log.find(token), std::string::npos);
     EXPECT_EQ(log.find(cookie.substr(cookie.find('=') + 1)), std::string::npos);
     EXPECT_EQ(log.find("password123"), std::string::npos);
