@@ -27,6 +27,7 @@ class RecordingService:
 
         class Handler(http.server.BaseHTTPRequestHandler):
             protocol_version = "HTTP/1.1"
+            wbufsize = 1 << 16  # one write per answer: no Nagle stall between headers and body
 
             def log_message(self, *args):
                 pass

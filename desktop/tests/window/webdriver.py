@@ -21,7 +21,7 @@ class WebDriverError(Exception):
 class Session:
     """One WebDriver session in the program started by WebKitWebDriver with `env`."""
 
-    def __init__(self, program, env):
+    def __init__(self, program, env, args=()):
         self.port = free_port()
         self.driver = subprocess.Popen(
             ["WebKitWebDriver", f"--port={self.port}"],
@@ -31,9 +31,10 @@ class Session:
         )
         self.base = f"http://127.0.0.1:{self.port}"
         self._wait_until_ready()
-        capabilities = {"webkitgtk:browserOptions": {"binary": program, "args": []}}
+        capabilities = {"webkitgtk:browserOptions": {"binary": program, "args": list(args)}}
         answer = self._call("POST", "/session", {"capabilities": {"alwaysMatch": capabilities}})
         self.id = answer["sessionId"]
+        self.command("POST", "/timeouts", {"script": 600_000})
 
     def _wait_until_ready(self, timeout=20):
         deadline = time.monotonic() + timeout
