@@ -1,2 +1,6 @@
-// Entry of the application page.
-document.getElementById('app')?.append('Vespane');
+// Entry of the application page: styles, then the start-up sequence.
+import './styles/index.css';
+import { startApp } from './start-up';
+
+const app = document.getElementById('app');
+if (app) void startApp(app);
