@@ -8,7 +8,7 @@ namespace vespane::desktop::platform {
 /// desktop/bridge/fetch-bridge.js: the command bridge and the fetch bridge of the window.
 extern const std::string_view kFetchBridgeScript;
 
-/// desktop/resources/window-icon.svg: the window icon, drawn at 32 x 32.
+/// web/public/favicon.svg, the pages' own icon: the window icon, drawn at 32 x 32.
 extern const std::string_view kWindowIconSvg;
 
 }  // namespace vespane::desktop::platform

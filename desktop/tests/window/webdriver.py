@@ -74,6 +74,8 @@ class Session:
         return self.command("POST", "/execute/async", {"script": wrapped, "args": list(args)})
 
     def close(self):
+        if self.driver.poll() is not None:
+            return
         try:
             self._call("DELETE", f"/session/{self.id}")
         finally:
