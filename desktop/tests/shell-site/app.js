@@ -44,3 +44,12 @@ async function start() {
 start().catch((error) => {
   status.textContent = 'error ' + error;
 });
+
+// What the native dialog tests click: a download as the pages make them, and printing.
+document.getElementById('download').addEventListener('click', () => {
+  const link = document.createElement('a');
+  link.href = URL.createObjectURL(new Blob(['date,code\n2025-01-05,10KL\n'], { type: 'text/csv' }));
+  link.download = 'creighton-chart-2025-01-05.csv';
+  link.click();
+});
+document.getElementById('print').addEventListener('click', () => setTimeout(() => print(), 0));

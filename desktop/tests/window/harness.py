@@ -179,3 +179,37 @@ class DataHome:
 
     def close(self):
         shutil.rmtree(self.path, ignore_errors=True)
+
+
+def wait_for_window(display, name_pattern, timeout=20):
+    """The id of a window whose title matches the pattern, or None after timeout."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        found = subprocess.run(
+            ["xdotool", "search", "--name", name_pattern],
+            env={"DISPLAY": display},
+            capture_output=True,
+            text=True,
+        )
+        if found.stdout.strip():
+            return found.stdout.split()[0]
+        time.sleep(0.2)
+    return None
+
+
+def click_at(display, window, x, y):
+    """Clicks the window at a point of its inside, as the user would."""
+    subprocess.run(
+        ["xdotool", "mousemove", "--window", window, str(x), str(y), "click", "1"],
+        env={"DISPLAY": display},
+        check=True,
+    )
+
+
+def press(display, window, keys):
+    """Focuses the window and types the keys there, as the user would."""
+    subprocess.run(
+        ["xdotool", "windowfocus", "--sync", window, "key", "--clearmodifiers", *keys],
+        env={"DISPLAY": display},
+        check=True,
+    )

@@ -7,6 +7,7 @@ import json
 import os
 import stat
 import sys
+import time
 import unittest
 
 from harness import (
@@ -15,8 +16,11 @@ from harness import (
     Display,
     Program,
     RecordingService,
+    click_at,
     json_response,
+    press,
     program_env,
+    wait_for_window,
     window_facts,
 )
 
@@ -126,6 +130,33 @@ class ProgramAgainstService(unittest.TestCase):
             status, _ = program.stop()
         self.assertEqual(status, 0)
         self.assertFalse(os.path.exists(os.path.join(self.home.app_data, "cookies.json")))
+
+    def test_downloads_print_and_file_input_open_native_dialogs(self):
+        downloads = os.path.join(self.home.path, "Downloads")
+        os.makedirs(downloads)
+        program = self.start()
+        self.addCleanup(program.stop)
+        self.assertIsNotNone(self.service.wait_for(lambda r: r["path"] == "/api/report"))
+        window = wait_for_window(self.display.name, "^Vespane$")
+
+        click_at(self.display.name, window, 100, 320)  # the page's download button
+        save = wait_for_window(self.display.name, "^Save File$")
+        self.assertIsNotNone(save, "a download opens the save dialog")
+        press(self.display.name, save, ["Return"])  # accepts the proposed name and folder
+        saved = os.path.join(downloads, "creighton-chart-2025-01-05.csv")
+        for _ in range(100):
+            if os.path.exists(saved) and os.path.getsize(saved) > 0:
+                break
+            time.sleep(0.1)
+        with open(saved, encoding="utf-8") as file:
+            self.assertEqual(file.read(), "date,code\n2025-01-05,10KL\n")
+
+        for name, y, title in [("print()", 380, "^Print$"), ("file input", 440, "^(Select|Open) Files?$")]:
+            with self.subTest(name):
+                click_at(self.display.name, window, 100, y)
+                dialog = wait_for_window(self.display.name, title)
+                self.assertIsNotNone(dialog, f"{name} opens the native dialog")
+                press(self.display.name, dialog, ["Escape"])
 
     def test_fatal_start_up_problems_print_the_fixed_text(self):
         cases = [

@@ -57,6 +57,7 @@ class PagesInTheProgram(unittest.TestCase):
     def run_js(self, script):
         return self.session.run(script)
 
+
     def test_command_bridge_offers_only_api_proxy(self):
         cases = [
             ("the bridge's only member", "return Object.keys(window.__VESPANE__);", ["invoke"]),

@@ -8,9 +8,13 @@ namespace vespane::desktop::platform {
 
 namespace {
 
+/// The user's Downloads folder; without a user-dirs setting, ~/Downloads when it exists.
 std::string downloads_folder() {
-    const char* folder = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
-    return folder ? folder : g_get_home_dir();
+    if (const char* folder = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD)) return folder;
+    char* fallback = g_build_filename(g_get_home_dir(), "Downloads", nullptr);
+    std::string folder = g_file_test(fallback, G_FILE_TEST_IS_DIR) ? fallback : g_get_home_dir();
+    g_free(fallback);
+    return folder;
 }
 
 /// The chosen file, or "" when the user cancelled.
