@@ -1,5 +1,5 @@
 // Reads cycles and runs the parts of the evaluation: membership, Peak Days, stamps and stamp contexts.
-import { containingCycle, groupByCycle, stampContextResolver } from './chart-index';
+import { containingCycle, groupByCycle, readAllByDate, stampContextResolver } from './chart-index';
 import { peakDatesOf, stampContextInCycle } from './cycle-stamp-context';
 import type { DateKey } from './date-key';
 import { evaluateCycles } from './evaluate-cycles';
@@ -51,7 +51,7 @@ function detectPeakDays(): Promise<void> {
 export function restampAll(always: boolean): Promise<void> {
   return withEvaluationLock(() =>
     db.transaction('rw', db.cycles, db.observations, async () => {
-      const observations = await db.observations.orderBy('date').toArray();
+      const observations = await readAllByDate(db.observations);
       const contextOf = stampContextResolver(observations, await db.cycles.toArray());
       const changed: Observation[] = [];
       for (const day of observations) {

@@ -95,3 +95,13 @@ describe('isDateKey', () => {
     expect(isDateKey(value)).toBe(expected);
   });
 });
+
+describe('daysBetween against the local calendar', () => {
+  it('agrees with adding days, across leap years, centuries and small years', () => {
+    for (const start of ['1899-12-25', '2000-02-27', '2023-12-30', '0099-12-30', '2100-02-27']) {
+      for (const n of [-800, -366, -59, -1, 0, 1, 2, 31, 365, 1461]) {
+        expect(daysBetween(start, addDays(start, n))).toBe(n);
+      }
+    }
+  });
+});

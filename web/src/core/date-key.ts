@@ -8,9 +8,9 @@ function pad2(n: number): string {
   return String(n).padStart(2, '0');
 }
 
-/** The DateKey of a local calendar date: year as is, month and day padded to two digits. */
+/** The DateKey of a local calendar date: four-digit year, month and day padded to two digits. */
 export function toDateKey(date: Date): DateKey {
-  return `${date.getFullYear()}-${pad2(date.getMonth() + 1)}-${pad2(date.getDate())}`;
+  return `${String(date.getFullYear()).padStart(4, '0')}-${pad2(date.getMonth() + 1)}-${pad2(date.getDate())}`;
 }
 
 /** Today's DateKey from the local clock and time zone. */
@@ -51,8 +51,22 @@ export function addDays(key: DateKey, n: number): DateKey {
   return toDateKey(date);
 }
 
-/** Signed number of calendar days from a to b (b − a), rounded so 23- and 25-hour days count as one. */
+/** Days since 1970-01-01 on the proleptic Gregorian calendar (H. Hinnant's days_from_civil). */
+function dayNumber(key: DateKey): number {
+  const [y, m, d] = key.split('-').map(Number);
+  const year = m <= 2 ? y - 1 : y;
+  const era = Math.floor(year / 400);
+  const yearOfEra = year - era * 400;
+  const dayOfYear = Math.floor((153 * (m + (m > 2 ? -3 : 9)) + 2) / 5) + d - 1;
+  const dayOfEra =
+    yearOfEra * 365 + Math.floor(yearOfEra / 4) - Math.floor(yearOfEra / 100) + dayOfYear;
+  return era * 146097 + dayOfEra - 719468;
+}
+
+/**
+ * Signed number of calendar days from a to b (b − a): the same whole days as rounding the difference
+ * of the two local midnights, counted on the calendar so 23- and 25-hour days never matter.
+ */
 export function daysBetween(a: DateKey, b: DateKey): number {
-  const msPerDay = 86_400_000;
-  return Math.round((parseDateKey(b).getTime() - parseDateKey(a).getTime()) / msPerDay);
+  return dayNumber(b) - dayNumber(a);
 }

@@ -1,5 +1,6 @@
 // Runs the evaluation against the store: one read-write transaction over cycles and observations
 // that reads both tables once and writes only the records whose stored values change.
+import { readAllByDate } from './chart-index';
 import { planEvaluation, cycleRecordToWrite, observationsToWrite } from './evaluation-plan';
 import { withEvaluationLock } from './evaluation-lock';
 import { db } from './ovu-ledger';
@@ -12,13 +13,8 @@ export interface EvaluationResult {
   observationsWritten: number;
 }
 
-function byDate(a: Observation, b: Observation): number {
-  return a.date < b.date ? -1 : a.date > b.date ? 1 : 0;
-}
-
 async function reconcile(): Promise<EvaluationResult> {
-  // One getAll by key is much faster than walking the date index; sorting in memory is cheap.
-  const observations = (await db.observations.toArray()).sort(byDate);
+  const observations = await readAllByDate(db.observations);
   const stored = await db.cycles.orderBy('startDate').toArray();
   const plan = planEvaluation(observations, stored);
   await db.cycles.bulkDelete(plan.staleCycleIds);

@@ -79,6 +79,22 @@ describe('observationService.save', () => {
     },
   );
 
+  it('fails when the evaluation fails, keeping the day with the stamp of its context before the save', async () => {
+    await observationService.save(entry('2025-01-01', { bleeding: 'H' }));
+    await observationService.save(entry('2025-01-02', { mucusStretch: '10' }));
+    const failing = vi
+      .spyOn(db.cycles, 'bulkPut')
+      .mockRejectedValueOnce(new Error('store unavailable'));
+    await expect(
+      observationService.save(entry('2025-01-03', { mucusStretch: '0' })),
+    ).rejects.toThrow('store unavailable');
+    failing.mockRestore();
+    const kept = await observationService.getByDate('2025-01-03');
+    expect(kept).toMatchObject({ stamp: 'greenBaby' });
+    expect(kept).not.toHaveProperty('cycleId');
+    expect((await cycleService.getAll())[0].peakDay).toBeUndefined();
+  });
+
   it('serializes two saves of the same new day into one record', async () => {
     await Promise.all([
       observationService.save(entry('2025-03-01', { bleeding: 'H' })),

@@ -1,5 +1,6 @@
 // Reads and writes charted days; every save and delete re-evaluates the chart and may start an upload.
 import { startUpload } from './account-link';
+import { readAllByDate } from './chart-index';
 import { cycleService, restampAll } from './cycle-service';
 import { isDateKey, type DateKey } from './date-key';
 import { evaluateCycles } from './evaluate-cycles';
@@ -76,7 +77,7 @@ function getByCycle(cycleId: number): Promise<Observation[]> {
 }
 
 function getAll(): Promise<Observation[]> {
-  return db.observations.orderBy('date').toArray();
+  return readAllByDate(db.observations);
 }
 
 /** Recomputes and writes every stamp, changed or not. */

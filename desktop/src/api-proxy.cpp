@@ -1,0 +1,112 @@
+// The api_proxy command: argument checks, the request, and the page-facing response.
+#include "api-proxy.h"
+
+#include <system_error>
+
+#include "build-settings.h"
+#include "cookies-file.h"
+#include "status-text.h"
+#include "text-decoding.h"
+
+namespace vespane::desktop {
+namespace {
+
+using nlohmann::json;
+
+constexpr std::string_view kDroppedHeaders[] = {"host",    "origin",     "cookie",
+                                                "referer", "connection", "content-length"};
+
+bool is_dropped(std::string name) {
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (std::string_view dropped : kDroppedHeaders)
+        if (name == dropped) return true;
+    return false;
+}
+
+bool is_visible_ascii(std::string_view value) {
+    for (char c : value) {
+        auto u = static_cast<unsigned char>(c);
+        if (u != '\t' && (u < 0x20 || u > 0x7E)) return false;
+    }
+    return true;
+}
+
+Error bad_arguments(const std::string& what) {
+    return Error{"invalid api_proxy arguments: " + what};
+}
+
+Result<HttpRequest> request_from_args(const json& args) {
+    if (!args.is_object()) return bad_arguments("expected an object");
+    if (!args.contains("path") || !args["path"].is_string()) return bad_arguments("path");
+    if (!args.contains("method") || !args["method"].is_string()) return bad_arguments("method");
+    HttpRequest request;
+    request.method = args["method"].get<std::string>();
+    if (args.contains("headers") && !args["headers"].is_null()) {
+        if (!args["headers"].is_object()) return bad_arguments("headers");
+        for (const auto& [name, value] : args["headers"].items()) {
+            if (!value.is_string()) return bad_arguments("header " + name);
+            if (!is_dropped(name)) request.headers.emplace_back(name, value.get<std::string>());
+        }
+    }
+    if (args.contains("body") && !args["body"].is_null()) {
+        if (!args["body"].is_string()) return bad_arguments("body");
+        request.body = args["body"].get<std::string>();
+    }
+    return request;
+}
+
+}  // namespace
+
+std::string desktop_user_agent() {
+    return std::string(kProductName) + "-Desktop/" + std::string(kProductVersion);
+}
+
+Result<std::unique_ptr<ApiProxy>> ApiProxy::open(std::string service_base_url,
+                                                 const std::filesystem::path& app_data_folder) {
+    std::error_code ignored;  // a folder that cannot be created leaves the jar in memory only
+    std::filesystem::create_directories(app_data_folder, ignored);
+    std::unique_ptr<ApiProxy> proxy(new ApiProxy());
+    proxy->m_base_url = std::move(service_base_url);
+    proxy->m_cookies_file = app_data_folder / "cookies.json";
+    proxy->m_jar.load(read_cookies_file(proxy->m_cookies_file));
+    auto client = HttpClient::create({desktop_user_agent(), &proxy->m_jar, 10});
+    if (!client) return Error{"failed to build HTTP client"};
+    proxy->m_client = std::move(client.value());
+    return proxy;
+}
+
+Result<nlohmann::ordered_json> ApiProxy::handle(const json& args) {
+    if (args.is_object() && args.contains("path") && args["path"].is_string()) {
+        const std::string& path = args["path"].get_ref<const std::string&>();
+        if (!path.starts_with("/api/")) return Error{"refusing to proxy non-/api path: " + path};
+    }
+    auto request = request_from_args(args);
+    if (!request) return request.error();
+    if (!is_http_token(request.value().method)) return Error{"bad method: invalid HTTP method"};
+    request.value().url = m_base_url + args["path"].get<std::string>();
+
+    auto response = m_client->send(request.value());
+    if (!response) return response.error();
+    const HttpResponse& answer = response.value();
+
+    nlohmann::ordered_json result;
+    result["status"] = answer.status;
+    result["statusText"] = std::string(status_text(answer.status));
+    result["headers"] = nlohmann::ordered_json::object();
+    std::string charset;
+    if (answer.content_type && is_visible_ascii(*answer.content_type)) {
+        result["headers"]["content-type"] = *answer.content_type;
+        charset = charset_of(*answer.content_type);
+    }
+    result["body"] = decode_text(answer.body, charset);
+    save_jar();
+    return result;
+}
+
+void ApiProxy::save_jar() {
+    std::lock_guard lock(m_save_mutex);
+    // A jar that cannot be saved still serves this run from memory, so the failure is dropped.
+    (void)write_cookies_file(m_cookies_file, m_jar.persistent_cookies());
+}
+
+}  // namespace vespane::desktop

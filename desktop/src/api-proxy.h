@@ -1,0 +1,56 @@
+// The `api_proxy` command: the page's /api/ requests sent to the service with the program's
+// own HTTP client and cookie jar, which is saved to cookies.json after every completed request.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "cookie-jar.h"
+#include "http-client.h"
+#include "vespane/result.h"
+
+namespace vespane::desktop {
+
+/// "Vespane-Desktop/2.4.4"
+std::string desktop_user_agent();
+
+/// The state behind `api_proxy`, created once at start and shared by every call.
+/// `handle` is thread-safe: calls run in parallel on worker threads (never the window thread).
+class ApiProxy {
+public:
+    /// Creates the application-data folder when missing (failure ignored: the jar then lives in
+    /// memory only), reads `cookies.json` from it (missing or damaged: empty jar) and builds the
+    /// HTTP client. Fails with "failed to build HTTP client" when libcurl cannot be set up.
+    /// `service_base_url` is an origin without a trailing slash (see service-url.h).
+    static Result<std::unique_ptr<ApiProxy>> open(std::string service_base_url,
+                                                  const std::filesystem::path& app_data_folder);
+
+    /// Runs one request. `args` is {"method", "path", "headers": {name: value}, "body": text|null}.
+    /// Returns {"status", "statusText", "headers": {"content-type"?}, "body"} in that order.
+    /// Fails (the page's fetch then rejects) with:
+    /// "refusing to proxy non-/api path: <path>", "bad method: invalid HTTP method",
+    /// "invalid api_proxy arguments: ..." for arguments of the wrong shape,
+    /// or the HTTP client's error text.
+    Result<nlohmann::ordered_json> handle(const nlohmann::json& args);
+
+    /// Aborts requests in flight (before the worker pool is joined at exit).
+    void cancel_all() { m_client->cancel_all(); }
+
+    CookieJar& jar() { return m_jar; }
+    const std::filesystem::path& cookies_file() const { return m_cookies_file; }
+
+private:
+    ApiProxy() = default;
+    void save_jar();
+
+    std::string m_base_url;
+    std::filesystem::path m_cookies_file;
+    CookieJar m_jar;
+    std::unique_ptr<HttpClient> m_client;
+    std::mutex m_save_mutex;  // orders the snapshots and writes of cookies.json
+};
+
+}  // namespace vespane::desktop

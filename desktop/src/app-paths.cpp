@@ -1,0 +1,42 @@
+// Resolving and creating the application-data folder.
+#include "app-paths.h"
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <system_error>
+
+#include "build-settings.h"
+
+namespace vespane::desktop {
+
+Result<std::filesystem::path> resolve_app_data_folder() {
+    std::filesystem::path base;
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && *xdg && std::filesystem::path(xdg).is_absolute()) {
+        base = xdg;
+    } else {
+        const char* home = std::getenv("HOME");
+        if (!home || !*home) {
+            const passwd* entry = getpwuid(getuid());
+            home = entry ? entry->pw_dir : nullptr;
+        }
+        if (!home || !*home) return Error{"cannot find the home folder"};
+        base = std::filesystem::path(home) / ".local" / "share";
+    }
+    return base / std::string(kBundleIdentifier);
+}
+
+Result<std::filesystem::path> open_app_data_folder() {
+    auto folder = resolve_app_data_folder();
+    if (!folder) return folder;
+    mode_t old_mask = umask(077);
+    std::error_code ignored;  // creation failures are tolerated, see the header
+    std::filesystem::create_directories(folder.value(), ignored);
+    umask(old_mask);
+    return folder;
+}
+
+}  // namespace vespane::desktop

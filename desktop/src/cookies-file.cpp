@@ -1,0 +1,162 @@
+// Reading and atomic writing of cookies.json.
+#include "cookies-file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "text-decoding.h"
+
+namespace vespane::desktop {
+namespace {
+
+using nlohmann::json;
+
+json domain_to_json(const Cookie& cookie) {
+    switch (cookie.domain_kind) {
+        case CookieDomainKind::HostOnly:
+            return json{{"HostOnly", cookie.domain}};
+        case CookieDomainKind::Suffix:
+            return json{{"Suffix", cookie.domain}};
+        case CookieDomainKind::NotPresent:
+            return "NotPresent";
+        case CookieDomainKind::Empty:
+            return "Empty";
+    }
+    return "NotPresent";
+}
+
+bool domain_from_json(const json& value, Cookie& cookie) {
+    if (value == "NotPresent") {
+        cookie.domain_kind = CookieDomainKind::NotPresent;
+        return true;
+    }
+    if (value == "Empty") {
+        cookie.domain_kind = CookieDomainKind::Empty;
+        return true;
+    }
+    if (!value.is_object() || value.size() != 1) return false;
+    auto [key, inner] = *value.items().begin();
+    if (!inner.is_string()) return false;
+    if (key == "HostOnly")
+        cookie.domain_kind = CookieDomainKind::HostOnly;
+    else if (key == "Suffix")
+        cookie.domain_kind = CookieDomainKind::Suffix;
+    else
+        return false;
+    cookie.domain = inner.get<std::string>();
+    return true;
+}
+
+bool expires_from_json(const json& value, Cookie& cookie) {
+    if (value == "SessionEnd") {
+        cookie.expires.reset();
+        return true;
+    }
+    if (!value.is_object() || value.size() != 1 || !value.contains("AtUtc") ||
+        !value["AtUtc"].is_string())
+        return false;
+    auto time = parse_rfc3339(value["AtUtc"].get<std::string>());
+    if (!time) return false;
+    cookie.expires = *time;
+    return true;
+}
+
+Error io_error(const std::string& what) { return Error{what + ": " + std::strerror(errno)}; }
+
+}  // namespace
+
+std::string cookie_to_line(const Cookie& cookie) {
+    nlohmann::ordered_json line;
+    line["raw_cookie"] = raw_cookie(cookie);
+    line["path"] = json::array({cookie.path, cookie.path_from_attribute});
+    line["domain"] = domain_to_json(cookie);
+    if (cookie.expires)
+        line["expires"]["AtUtc"] = format_rfc3339(*cookie.expires);
+    else
+        line["expires"] = "SessionEnd";
+    return line.dump();
+}
+
+std::optional<Cookie> cookie_from_line(std::string_view line) {
+    if (!is_valid_utf8(line)) return std::nullopt;
+    json value = json::parse(line, nullptr, false);
+    if (value.is_discarded() || !value.is_object()) return std::nullopt;
+    const json* raw = value.contains("raw_cookie") ? &value["raw_cookie"] : nullptr;
+    const json* path = value.contains("path") ? &value["path"] : nullptr;
+    if (!raw || !raw->is_string() || !path || !path->is_array() || path->size() != 2 ||
+        !(*path)[0].is_string() || !(*path)[1].is_boolean() || !value.contains("domain") ||
+        !value.contains("expires"))
+        return std::nullopt;
+    auto cookie = parse_set_cookie(raw->get<std::string>(), unix_now());
+    if (!cookie) return std::nullopt;
+    cookie->path = (*path)[0].get<std::string>();
+    cookie->path_from_attribute = (*path)[1].get<bool>();
+    if (!domain_from_json(value["domain"], *cookie)) return std::nullopt;
+    if (!expires_from_json(value["expires"], *cookie)) return std::nullopt;
+    return cookie;
+}
+
+std::string cookies_to_text(const std::vector<Cookie>& cookies) {
+    std::string text;
+    for (const Cookie& cookie : cookies) {
+        if (!cookie.persistent()) continue;
+        text += cookie_to_line(cookie);
+        text += '\n';
+    }
+    return text;
+}
+
+std::vector<Cookie> cookies_from_text(std::string_view text) {
+    std::vector<Cookie> cookies;
+    while (!text.empty()) {
+        size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+        if (line.ends_with('\r')) line.remove_suffix(1);
+        auto cookie = cookie_from_line(line);
+        if (!cookie) return {};
+        cookies.push_back(std::move(*cookie));
+    }
+    return cookies;
+}
+
+std::vector<Cookie> read_cookies_file(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return {};
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) return {};
+    return cookies_from_text(text.str());
+}
+
+Result<void> write_cookies_file(const std::filesystem::path& path,
+                                const std::vector<Cookie>& cookies) {
+    std::string text = cookies_to_text(cookies);
+    std::string temp = (path.parent_path() / (path.filename().string() + ".XXXXXX")).string();
+    int fd = mkstemp(temp.data());  // mkstemp creates the file with mode 0600
+    if (fd < 0) return io_error("cannot create " + temp);
+    bool ok = fchmod(fd, S_IRUSR | S_IWUSR) == 0;
+    for (size_t written = 0; ok && written < text.size();) {
+        ssize_t n = ::write(fd, text.data() + written, text.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        if (ok) written += static_cast<size_t>(n);
+    }
+    ok = ok && fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    if (!ok || std::rename(temp.c_str(), path.c_str()) != 0) {
+        Error error = io_error("cannot write " + path.string());
+        ::unlink(temp.c_str());
+        return error;
+    }
+    return {};
+}
+
+}  // namespace vespane::desktop

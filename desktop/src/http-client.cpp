@@ -1,0 +1,249 @@
+// libcurl requests with redirects, cookies and default headers handled here.
+#include "http-client.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+namespace vespane::desktop {
+namespace {
+
+std::string lower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+bool is_valid_header_value(std::string_view value) {
+    return std::all_of(value.begin(), value.end(), [](char c) {
+        auto u = static_cast<unsigned char>(c);
+        return u == '\t' || (u >= 0x20 && u != 0x7F);
+    });
+}
+
+bool has_header(const HttpRequest& request, std::string_view name) {
+    return std::any_of(request.headers.begin(), request.headers.end(),
+                       [&](const auto& h) { return lower(h.first) == name; });
+}
+
+void remove_headers(HttpRequest& request, std::initializer_list<std::string_view> names) {
+    std::erase_if(request.headers, [&](const auto& h) {
+        std::string name = lower(h.first);
+        return std::find(names.begin(), names.end(), name) != names.end();
+    });
+}
+
+struct CurlList {
+    curl_slist* list = nullptr;
+    CurlList() = default;
+    CurlList(const CurlList&) = delete;
+    CurlList& operator=(const CurlList&) = delete;
+    ~CurlList() { curl_slist_free_all(list); }
+    void add(const std::string& line) { list = curl_slist_append(list, line.c_str()); }
+};
+
+bool is_redirect(int status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+Result<void> init_curl_once() {
+    static const CURLcode code = curl_global_init(CURL_GLOBAL_DEFAULT);
+    if (code != CURLE_OK) return Error{curl_easy_strerror(code)};
+    return {};
+}
+
+}  // namespace
+
+// What one hop collects from libcurl's callbacks.
+struct HttpClient::Hop {
+    std::string body;
+    std::vector<std::string> set_cookies;
+    std::optional<std::string> location;
+    std::optional<std::string> content_type;
+    std::atomic<bool>* cancelled = nullptr;
+
+    static size_t on_body(char* data, size_t size, size_t count, void* user) {
+        static_cast<Hop*>(user)->body.append(data, size * count);
+        return size * count;
+    }
+
+    static size_t on_header(char* data, size_t size, size_t count, void* user) {
+        auto* hop = static_cast<Hop*>(user);
+        std::string_view line(data, size * count);
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+        if (line.starts_with("HTTP/")) {  // a new response (after 1xx): forget the last one
+            hop->set_cookies.clear();
+            hop->location.reset();
+            hop->content_type.reset();
+            return size * count;
+        }
+        size_t colon = line.find(':');
+        if (colon == std::string_view::npos) return size * count;
+        std::string name = lower(line.substr(0, colon));
+        std::string_view value = line.substr(colon + 1);
+        while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
+            value.remove_prefix(1);
+        while (!value.empty() && (value.back() == ' ' || value.back() == '\t'))
+            value.remove_suffix(1);
+        if (name == "set-cookie")
+            hop->set_cookies.emplace_back(value);
+        else if (name == "location")
+            hop->location = std::string(value);
+        else if (name == "content-type")
+            hop->content_type = std::string(value);
+        return size * count;
+    }
+
+    static int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+        return static_cast<Hop*>(user)->cancelled->load() ? 1 : 0;
+    }
+};
+
+bool is_http_token(std::string_view text) {
+    static constexpr std::string_view kSymbols = "!#$%&'*+-.^_`|~";
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) ||
+               kSymbols.find(c) != std::string_view::npos;
+    });
+}
+
+HttpClient::HttpClient(HttpClientOptions options) : m_options(std::move(options)) {}
+
+HttpClient::~HttpClient() {
+    for (void* handle : m_idle_handles) curl_easy_cleanup(static_cast<CURL*>(handle));
+}
+
+Result<std::unique_ptr<HttpClient>> HttpClient::create(HttpClientOptions options) {
+    if (auto init = init_curl_once(); !init) return init.error();
+    CURL* probe = curl_easy_init();
+    if (!probe) return Error{"cannot create a libcurl handle"};
+    std::unique_ptr<HttpClient> client(new HttpClient(std::move(options)));
+    client->m_idle_handles.push_back(probe);
+    return client;
+}
+
+void HttpClient::cancel_all() { m_cancelled = true; }
+
+void* HttpClient::take_handle() {
+    {
+        std::lock_guard lock(m_handles_mutex);
+        if (!m_idle_handles.empty()) {
+            void* handle = m_idle_handles.back();
+            m_idle_handles.pop_back();
+            curl_easy_reset(static_cast<CURL*>(handle));
+            return handle;
+        }
+    }
+    return curl_easy_init();
+}
+
+void HttpClient::return_handle(void* handle) {
+    std::lock_guard lock(m_handles_mutex);
+    m_idle_handles.push_back(handle);
+}
+
+Result<HttpResponse> HttpClient::send(const HttpRequest& original) {
+    if (!is_http_token(original.method)) return Error{"invalid HTTP method"};
+    for (const auto& [name, value] : original.headers) {
+        if (!is_http_token(name)) return Error{"invalid HTTP header name: " + name};
+        if (!is_valid_header_value(value)) return Error{"invalid HTTP header value for " + name};
+    }
+    auto url = parse_url(original.url);
+    if (!url) return url.error();
+
+    HttpRequest request = original;
+    for (int redirects = 0;; ++redirects) {
+        Hop hop;
+        auto response = send_hop(request, url.value(), hop);
+        if (!response) return response;
+        if (!is_redirect(response.value().status) || !hop.location) return response;
+        if (redirects == m_options.max_redirects)
+            return Error{"too many redirects (more than " +
+                         std::to_string(m_options.max_redirects) + ")"};
+        auto next = resolve_url(url.value(), *hop.location);
+        if (!next) return next.error();
+        int status = response.value().status;
+        bool to_get = (status == 303 && request.method != "HEAD") ||
+                      ((status == 301 || status == 302) && request.method == "POST");
+        if (to_get) {
+            request.method = "GET";
+            request.body.reset();
+            remove_headers(request, {"content-type", "content-length", "content-encoding",
+                                     "content-language", "content-location"});
+        }
+        if (next.value().origin() != url.value().origin())
+            remove_headers(request, {"authorization"});
+        url = std::move(next);
+    }
+}
+
+Result<HttpResponse> HttpClient::send_hop(const HttpRequest& request, const Url& url, Hop& hop) {
+    if (m_cancelled) return Error{"request cancelled"};
+    CURL* curl = static_cast<CURL*>(take_handle());
+    if (!curl) return Error{"cannot create a libcurl handle"};
+    hop.cancelled = &m_cancelled;
+    char error[CURL_ERROR_SIZE] = {};
+    std::string target = url.text();
+
+    CurlList headers;
+    for (const auto& [name, value] : request.headers)
+        headers.add(value.empty() ? name + ";" : name + ": " + value);
+    if (!has_header(request, "accept")) headers.add("Accept: " + request.default_accept);
+    if (m_options.jar) {
+        std::string cookies = m_options.jar->cookie_header(url);
+        if (!cookies.empty()) headers.add("Cookie: " + cookies);
+    }
+    headers.add("Expect:");
+    if (!has_header(request, "content-type")) headers.add("Content-Type:");
+
+    curl_easy_setopt(curl, CURLOPT_URL, target.c_str());
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
+    curl_easy_setopt(curl, CURLOPT_USERAGENT, m_options.user_agent.c_str());
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.list);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Hop::on_body);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &hop);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &Hop::on_header);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &hop);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &Hop::on_progress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &hop);
+    if (request.body) {
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE,
+                         static_cast<curl_off_t>(request.body->size()));
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body->data());
+        if (request.method != "POST")
+            curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+    } else if (request.method == "POST" || request.method == "PUT" || request.method == "PATCH") {
+        // As browsers do, a body-carrying method without a body says "Content-Length: 0".
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(0));
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, "");
+        if (request.method != "POST")
+            curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+    } else if (request.method == "HEAD") {
+        curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+    } else if (request.method != "GET") {
+        curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+    }
+
+    CURLcode code = curl_easy_perform(curl);
+    long status = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    return_handle(curl);
+    if (code != CURLE_OK) return Error{error[0] ? std::string(error) : curl_easy_strerror(code)};
+
+    if (m_options.jar)
+        for (const std::string& set_cookie : hop.set_cookies) m_options.jar->store(url, set_cookie);
+    HttpResponse response;
+    response.status = static_cast<int>(status);
+    response.content_type = std::move(hop.content_type);
+    response.body = std::move(hop.body);
+    response.url = std::move(target);
+    return response;
+}
+
+}  // namespace vespane::desktop

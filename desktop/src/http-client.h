@@ -1,0 +1,76 @@
+// The HTTP client of the desktop program: libcurl with the system trust store, redirects
+// followed hop by hop so that the cookie jar sees every response and every request.
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "cookie-jar.h"
+#include "vespane/result.h"
+
+namespace vespane::desktop {
+
+struct HttpRequest {
+    std::string method;  // any HTTP token, case kept
+    std::string url;     // absolute http or https URL
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::optional<std::string> body;     // sent as is when present (also an empty one)
+    std::string default_accept = "*/*";  // sent as Accept unless `headers` has one
+};
+
+struct HttpResponse {
+    int status = 0;
+    std::optional<std::string> content_type;  // the final response's Content-Type value
+    std::string body;                         // raw bytes
+    std::string url;                          // the URL that answered, after redirects
+};
+
+struct HttpClientOptions {
+    std::string user_agent;
+    CookieJar* jar = nullptr;  // nothing: no cookies are sent or kept
+    int max_redirects = 10;
+};
+
+/// True for a valid HTTP method token (RFC 9110 tchar characters, at least one).
+bool is_http_token(std::string_view text);
+
+/// One client for all requests; `send` may be called from several threads at once.
+/// Each request carries the jar's cookies for its URL, the user agent, and Accept unless the
+/// caller gave one; every Set-Cookie of every response, redirects included, goes to the jar.
+/// 301 and 302 turn POST into GET, 303 turns every method but HEAD into GET (the body and its
+/// headers are dropped); a redirect to another origin drops Authorization. There is no time-out.
+class HttpClient {
+public:
+    /// Fails only when libcurl cannot be initialised.
+    static Result<std::unique_ptr<HttpClient>> create(HttpClientOptions options);
+    ~HttpClient();
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+    /// Sends the request and follows redirects. Fails with the client's error text: an invalid
+    /// URL, method, header name or value, a network, TLS or transfer failure, too many redirects.
+    Result<HttpResponse> send(const HttpRequest& request);
+
+    /// Aborts transfers in flight and makes later ones fail at once (used before exit, so that
+    /// worker threads blocked on the network can be joined).
+    void cancel_all();
+
+private:
+    struct Hop;
+    explicit HttpClient(HttpClientOptions options);
+    Result<HttpResponse> send_hop(const HttpRequest& request, const Url& url, Hop& hop);
+    void* take_handle();
+    void return_handle(void* handle);
+
+    HttpClientOptions m_options;
+    std::atomic<bool> m_cancelled{false};
+    std::mutex m_handles_mutex;         // guards m_idle_handles
+    std::vector<void*> m_idle_handles;  // CURL* kept for connection reuse
+};
+
+}  // namespace vespane::desktop

@@ -1,0 +1,29 @@
+// Verification of minisign signatures (Ed25519 with libsodium), for downloaded updates.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "vespane/result.h"
+
+namespace vespane::desktop {
+
+struct MinisignPublicKey {
+    std::array<std::uint8_t, 8> key_id{};
+    std::array<std::uint8_t, 32> key{};
+};
+
+/// Reads a public key from the text of a minisign .pub file (comment line and key line), from
+/// the Base64 text of that whole file, or from the key line alone.
+Result<MinisignPublicKey> parse_minisign_public_key(std::string_view text);
+
+/// Checks a signature, given as the text of a .minisig file or the Base64 text of that file:
+/// the key id must be the key's; the signature is Ed25519 over the data ("Ed") or over its
+/// BLAKE2b-512 hash ("ED", prehashed); the global signature over the signature and the
+/// trusted comment must hold too. Fails with a short reason.
+Result<void> verify_minisign(std::string_view data, std::string_view signature,
+                             const MinisignPublicKey& key);
+
+}  // namespace vespane::desktop

@@ -1,0 +1,74 @@
+// The update task: once per start, ask the service for a newer signed version of the program,
+// offer it, and on consent download, verify, install it over the program's own file, restart.
+#pragma once
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "http-client.h"
+#include "vespane/result.h"
+
+namespace vespane::desktop {
+
+inline constexpr std::string_view kOfferTitle = "Update available";
+inline constexpr std::string_view kInstallButton = "Install";
+inline constexpr std::string_view kLaterButton = "Later";
+inline constexpr std::string_view kDoneTitle = "Update complete";
+
+/// What the task asks of the window. The task calls these on its worker thread; the shell
+/// shows the native dialog on the window thread and blocks until it is answered. When the
+/// window is gone (the program is closing), `offer` must return false at once.
+struct UpdateUi {
+    virtual ~UpdateUi() = default;
+    /// The "Update available" information box with "Install" and "Later"; true for "Install".
+    virtual bool offer(const std::string& message) = 0;
+    /// The "Update complete" information box with one OK button; returns when it is closed.
+    virtual void done(const std::string& message) = 0;
+    /// Ends this process and starts the (now replaced) program again with the same arguments.
+    virtual void restart() = 0;
+};
+
+struct UpdateSettings {
+    std::string service_base_url;      // the manifest is <base>/updates/<platform>/latest.json
+    std::string public_key;            // minisign public key (see minisign.h for the forms)
+    std::string current_version;       // the running version, e.g. "2.4.4"
+    std::string platform;              // e.g. "linux-x86_64"
+    std::filesystem::path executable;  // the program's own file, replaced by the update
+};
+
+/// The build's settings for this process: built-in base URL replaced by `service_base_url`,
+/// the built-in public key and version, and the running executable (/proc/self/exe).
+UpdateSettings default_update_settings(std::string service_base_url);
+
+struct UpdateOffer {
+    std::string version;
+    std::string url;
+    std::string signature;
+};
+
+/// Reads a manifest: `version` (a semantic version), then `url` and `signature` from
+/// `platforms[platform]` when `platforms` exists, else from the top level.
+Result<UpdateOffer> parse_update_manifest(const nlohmann::json& manifest,
+                                          std::string_view platform);
+
+/// "Vespane 2.5.0 is available (you have 2.4.4). Install it now?"
+std::string offer_message(std::string_view version, std::string_view current);
+/// "Update installed. Vespane will now restart."
+std::string done_message();
+
+/// Replaces `executable` with `bytes` atomically: a new file in the same folder with the old
+/// file's permissions, flushed, then renamed over it. Fails when the folder is not writable.
+Result<void> replace_executable(const std::filesystem::path& executable, std::string_view bytes);
+
+/// How a run ended (for tests; the shell ignores it: every failure is silent).
+enum class UpdateOutcome { NoUpdate, Declined, Failed, Installed };
+
+/// Runs the whole task on the calling (worker) thread with `client` (one without the cookie
+/// jar; cancelling it at exit releases the task). Never throws; shows nothing on failure.
+/// The update file is the new program itself: an ELF executable, signed with minisign.
+UpdateOutcome run_update_task(const UpdateSettings& settings, HttpClient& client, UpdateUi& ui);
+
+}  // namespace vespane::desktop

@@ -1,0 +1,136 @@
+// cookies.json: the line format, round trips, damaged files and the atomic owner-only write.
+#include "cookies-file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+
+#include "temp-folder.h"
+
+namespace vespane::desktop {
+namespace {
+
+using testing_support::TempFolder;
+
+Url url(const char* text) { return parse_url(text).value(); }
+
+std::string read_text(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void write_text(const std::filesystem::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+constexpr UnixTime kNow = 1'800'000'000;  // 2027-01-15T08:00:00Z
+
+TEST(CookiesFile, WritesOneLinePerPersistentCookieInTheFileFormat) {
+    CookieJar jar;
+    jar.store(url("https://svc.test/api/auth/login"),
+              "sid=abc; Path=/; Max-Age=2592000; HttpOnly; Secure; SameSite=Strict", kNow);
+    jar.store(url("https://svc.test/api/auth/login"),
+              "pref=1; Domain=svc.test; Expires=Fri, 01 Jan 2100 00:00:00 GMT", kNow);
+    jar.store(url("https://svc.test/api/auth/login"), "session=only", kNow);
+    EXPECT_EQ(
+        cookies_to_text(jar.persistent_cookies(kNow)),
+        R"({"raw_cookie":"sid=abc; HttpOnly; SameSite=Strict; Secure; Path=/; Max-Age=2592000","path":["/",true],"domain":{"HostOnly":"svc.test"},"expires":{"AtUtc":"2027-02-14T08:00:00Z"}})"
+        "\n"
+        R"({"raw_cookie":"pref=1; Domain=svc.test; Expires=Fri, 01 Jan 2100 00:00:00 GMT","path":["/api/auth",false],"domain":{"Suffix":"svc.test"},"expires":{"AtUtc":"2100-01-01T00:00:00Z"}})"
+        "\n");
+}
+
+TEST(CookiesFile, RoundTripKeepsMatchingAndRawForm) {
+    TempFolder folder;
+    auto file = folder.path() / "cookies.json";
+    CookieJar jar;
+    jar.store(url("https://svc.test/api/x"), "sid=abc; Path=/api; Max-Age=600; Secure; HttpOnly");
+    jar.store(url("https://svc.test/api/x"), "wide=1; Domain=svc.test; Max-Age=600");
+    jar.store(url("https://svc.test/api/x"), "gone=1");
+    ASSERT_TRUE(write_cookies_file(file, jar.persistent_cookies()));
+
+    CookieJar restored;
+    restored.load(read_cookies_file(file));
+    EXPECT_EQ(restored.cookie_header(url("https://svc.test/api/y")), "sid=abc; wide=1");
+    EXPECT_EQ(restored.cookie_header(url("http://svc.test/api/y")), "wide=1");
+    EXPECT_EQ(restored.cookie_header(url("https://sub.svc.test/api/y")), "wide=1");
+    EXPECT_EQ(read_text(file), cookies_to_text(restored.persistent_cookies()));
+}
+
+TEST(CookiesFile, ReadingTakesPathDomainAndExpiryFromTheirOwnKeys) {
+    auto cookie = cookie_from_line(
+        R"({"raw_cookie":"a=b; Path=/ignored; Domain=ignored.test; Max-Age=1","path":["/api",false],"domain":{"HostOnly":"svc.test"},"expires":{"AtUtc":"2100-01-01T00:00:00.5+01:00"}})");
+    ASSERT_TRUE(cookie);
+    EXPECT_EQ(cookie->path, "/api");
+    EXPECT_FALSE(cookie->path_from_attribute);
+    EXPECT_EQ(cookie->domain_kind, CookieDomainKind::HostOnly);
+    EXPECT_EQ(cookie->domain, "svc.test");
+    EXPECT_EQ(cookie->expires, *make_unix_time(2099, 12, 31, 23, 0, 0));
+}
+
+TEST(CookiesFile, DomainsThatNeverMatchAreAcceptedButNotSent) {
+    std::string text =
+        R"({"raw_cookie":"a=1","path":["/",false],"domain":"NotPresent","expires":{"AtUtc":"2100-01-01T00:00:00Z"}})"
+        "\r\n"
+        R"({"raw_cookie":"b=2","path":["/",false],"domain":"Empty","expires":"SessionEnd"})";
+    auto cookies = cookies_from_text(text);
+    ASSERT_EQ(cookies.size(), 2u);
+    CookieJar jar;
+    jar.load(cookies);
+    EXPECT_EQ(jar.cookie_header(url("http://svc.test/")), "");
+}
+
+TEST(CookiesFile, OneDamagedLineDiscardsTheWholeFile) {
+    const std::string good =
+        R"({"raw_cookie":"a=1","path":["/",true],"domain":{"HostOnly":"svc.test"},"expires":{"AtUtc":"2100-01-01T00:00:00Z"}})";
+    const std::string damaged[] = {
+        "{not json}",
+        "",
+        R"({"raw_cookie":"novalue","path":["/",true],"domain":{"HostOnly":"h"},"expires":"SessionEnd"})",
+        R"({"raw_cookie":"a=1","path":["/"],"domain":{"HostOnly":"h"},"expires":"SessionEnd"})",
+        R"({"raw_cookie":"a=1","path":["/",true],"domain":{"Elsewhere":"h"},"expires":"SessionEnd"})",
+        R"({"raw_cookie":"a=1","path":["/",true],"domain":{"HostOnly":"h"},"expires":{"AtUtc":"tomorrow"}})",
+        R"({"raw_cookie":"a=1","path":["/",true],"domain":{"HostOnly":"h"}})",
+        "{\"raw_cookie\":\"a=\xff\",\"path\":[\"/"
+        "\",true],\"domain\":\"Empty\",\"expires\":\"SessionEnd\"}",
+        "[1,2]",
+    };
+    ASSERT_EQ(cookies_from_text(good + "\n" + good + "\n").size(), 2u);
+    for (const std::string& line : damaged)
+        EXPECT_TRUE(cookies_from_text(good + "\n" + line + "\n" + good).empty()) << line;
+    EXPECT_TRUE(cookies_from_text("").empty());
+}
+
+TEST(CookiesFile, ExpiredCookiesInTheFileAreNotLoaded) {
+    CookieJar jar;
+    jar.load(cookies_from_text(
+        R"({"raw_cookie":"old=1","path":["/",true],"domain":{"HostOnly":"svc.test"},"expires":{"AtUtc":"2001-01-01T00:00:00Z"}})"));
+    EXPECT_TRUE(jar.all().empty());
+}
+
+TEST(CookiesFile, WriteReplacesTheFileWithOwnerOnlyModeAndLeavesNoTemporaryFile) {
+    TempFolder folder;
+    auto file = folder.path() / "cookies.json";
+    write_text(file, "old contents that are longer than the new ones\n");
+    chmod(file.c_str(), 0644);
+    ASSERT_TRUE(write_cookies_file(file, {}));
+    EXPECT_EQ(read_text(file), "");
+    struct stat info {};
+    ASSERT_EQ(stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
+}
+
+TEST(CookiesFile, WriteIntoAMissingFolderFailsWithoutThrowing) {
+    TempFolder folder;
+    EXPECT_FALSE(write_cookies_file(folder.path() / "missing" / "cookies.json", {}));
+}
+
+TEST(CookiesFile, MissingFileIsAnEmptyJar) {
+    TempFolder folder;
+    EXPECT_TRUE(read_cookies_file(folder.path() / "cookies.json").empty());
+}
+
+}  // namespace
+}  // namespace vespane::desktop
