@@ -1,9 +1,12 @@
 // The desktop program: resolves its data folder, opens the api_proxy state, opens the main
 // window on the embedded pages, starts the update task, and runs until the window closes.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "api-proxy.h"
 #include "app-paths.h"
@@ -12,6 +15,8 @@
 #include "platform/embedded-resources.h"
 #include "platform/shell-window.h"
 #include "service-url.h"
+#include "updater.h"
+#include "window-update-ui.h"
 #include "worker-pool.h"
 
 namespace vespane::desktop {
@@ -57,7 +62,17 @@ bool automation_requested() {
     return flag && std::string_view(flag) == "1";
 }
 
+/// Starts the program again in place of this process, with the arguments it was started with.
+/// Returns only when that fails.
+void restart_program(const std::filesystem::path& executable, std::vector<std::string> arguments) {
+    std::vector<char*> argv;
+    for (auto& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    execv(executable.c_str(), argv.data());
+}
+
 int run(int argc, char** argv) {
+    const std::vector<std::string> arguments(argv, argv + argc);  // before GTK takes its own
     if (!platform::init_window_system(argc, argv)) return fail(kRunError);
     auto service_url = resolve_service_url(built_in_service_url(), std::getenv("VESPANE_SERVICE_URL"));
     if (!service_url) return fail(kRunError);
@@ -84,12 +99,30 @@ int run(int argc, char** argv) {
     });
     if (!window) return fail(kRunError);
 
+    // The update task has a client of its own, without the cookie jar. A client that cannot
+    // be built only means no update this time.
+    const auto update_settings = default_update_settings(service_url.value());
+    auto update_client = HttpClient::create({desktop_user_agent(), nullptr, 10});
+    WindowUpdateUi update_ui(*window.value());
+    if (update_client) {
+        workers.post([&update_settings, &client = *update_client.value(), &update_ui] {
+            (void)run_update_task(update_settings, client, update_ui);  // failures stay silent
+        });
+    }
+
     window.value()->run();
 
     // Release every worker (requests in flight, open message boxes) before joining them.
     proxy.value()->cancel_all();
+    if (update_client) update_client.value()->cancel_all();
     window.value()->release_waiters();
     workers.shutdown();
+
+    if (update_ui.restart_requested()) {
+        window.value().reset();
+        restart_program(update_settings.executable, arguments);
+        return fail(kRunError);
+    }
     return EXIT_SUCCESS;
 }
 

@@ -206,10 +206,16 @@ def click_at(display, window, x, y):
     )
 
 
-def press(display, window, keys):
-    """Focuses the window and types the keys there, as the user would."""
-    subprocess.run(
-        ["xdotool", "windowfocus", "--sync", window, "key", "--clearmodifiers", *keys],
-        env={"DISPLAY": display},
-        check=True,
-    )
+def press(display, window, keys, attempts=50):
+    """Focuses the window and types the keys there, as the user would. A window found by its
+    title may not be mapped yet, so focusing is tried again for a while."""
+    for _ in range(attempts):
+        done = subprocess.run(
+            ["xdotool", "windowfocus", "--sync", window, "key", "--clearmodifiers", *keys],
+            env={"DISPLAY": display},
+            capture_output=True,
+        )
+        if done.returncode == 0:
+            return
+        time.sleep(0.2)
+    raise AssertionError(f"cannot type into window {window}: {done.stderr.decode()}")

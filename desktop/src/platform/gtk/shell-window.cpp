@@ -63,7 +63,7 @@ void on_window_destroyed(GtkWidget*, gpointer data) {
 void on_view_close(WebKitWebView*, gpointer window) { gtk_widget_destroy(GTK_WIDGET(window)); }
 
 gboolean on_stop_signal(gpointer) {
-    gtk_main_quit();
+    if (gtk_main_level() > 0) gtk_main_quit();
     return G_SOURCE_CONTINUE;
 }
 
@@ -105,7 +105,14 @@ void post_to_window_thread(std::function<void()> task) {
                     free_task);
 }
 
-bool init_window_system(int& argc, char**& argv) { return gtk_init_check(&argc, &argv); }
+bool init_window_system(int& argc, char**& argv) {
+    if (!gtk_init_check(&argc, &argv)) return false;
+    // Ending by a signal takes the same road as closing the window; a signal that comes before
+    // the event loop runs is handled as soon as it does.
+    g_unix_signal_add(SIGTERM, on_stop_signal, nullptr);
+    g_unix_signal_add(SIGINT, on_stop_signal, nullptr);
+    return true;
+}
 
 ShellWindow::Impl::Impl(WindowSettings window_settings)
     : settings(std::move(window_settings)),
@@ -146,14 +153,7 @@ Result<std::unique_ptr<ShellWindow>> ShellWindow::create(WindowSettings settings
     return std::unique_ptr<ShellWindow>(new ShellWindow(std::move(impl)));
 }
 
-void ShellWindow::run() {
-    // Closing by a signal takes the same road as closing the window.
-    const guint term = g_unix_signal_add(SIGTERM, on_stop_signal, nullptr);
-    const guint interrupt = g_unix_signal_add(SIGINT, on_stop_signal, nullptr);
-    gtk_main();
-    g_source_remove(term);
-    g_source_remove(interrupt);
-}
+void ShellWindow::run() { gtk_main(); }
 
 void ShellWindow::quit() {
     post_to_window_thread([] { gtk_main_quit(); });
