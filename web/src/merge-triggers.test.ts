@@ -1,0 +1,43 @@
+// @vitest-environment happy-dom
+import { describe, expect, it, vi } from 'vitest';
+import { runMerge, visibilityGate } from './merge-triggers';
+
+describe('visibilityGate', () => {
+  it('lets the first return through, then one per 30 s', () => {
+    let now = 1_000;
+    const gate = visibilityGate(() => now);
+    const results = [0, 10_000, 29_999, 31_000, 40_000, 61_000].map((step) => {
+      now = 1_000 + step;
+      return gate();
+    });
+    expect(results).toEqual([true, false, false, true, false, true]);
+  });
+});
+
+describe('runMerge', () => {
+  const seam = (pulled: number | Error, signedIn = true) => ({
+    isSignedIn: () => signedIn,
+    mergeWithServer: vi.fn(() =>
+      pulled instanceof Error ? Promise.reject(pulled) : Promise.resolve({ pulled }),
+    ),
+    flushPending: () => Promise.resolve(),
+  });
+
+  it.each([
+    [3, true, 1],
+    [0, true, 0],
+    [new Error('offline'), true, 0],
+    [5, false, 0],
+  ])(
+    'with pulled %s and signed in %s renders again %i times',
+    async (pulled, signedIn, renders) => {
+      const listener = vi.fn();
+      window.addEventListener('hashchange', listener);
+      const account = seam(pulled, signedIn);
+      await runMerge(account);
+      window.removeEventListener('hashchange', listener);
+      expect(listener).toHaveBeenCalledTimes(renders);
+      expect(account.mergeWithServer).toHaveBeenCalledTimes(signedIn ? 1 : 0);
+    },
+  );
+});

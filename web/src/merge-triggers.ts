@@ -1,0 +1,47 @@
+// When the chart is merged with the account: at start, on return to the window (at most once per
+// 30 s) and when the network comes back.
+
+/** What the account side supplies for merging; absent while there is no account code. */
+export interface MergeSeam {
+  isSignedIn(): boolean;
+  /** Resolves with how many observations the merge took from the service. */
+  mergeWithServer(): Promise<{ pulled: number }>;
+  flushPending(): Promise<unknown>;
+}
+
+export const visibilityMergeInterval = 30_000;
+
+/** Merges when signed in; a merge that brought in days renders the current screen again. */
+export async function runMerge(seam: MergeSeam): Promise<void> {
+  if (!seam.isSignedIn()) return;
+  try {
+    const { pulled } = await seam.mergeWithServer();
+    if (pulled > 0) window.dispatchEvent(new HashChangeEvent('hashchange'));
+  } catch {
+    // The sync code reports its own failures; the frame stays as it is.
+  }
+}
+
+/** A gate that lets a visibility merge through when the last one started 30 s ago or more. */
+export function visibilityGate(now: () => number = Date.now): () => boolean {
+  let last = Number.NEGATIVE_INFINITY;
+  return () => {
+    const time = now();
+    if (time - last < visibilityMergeInterval) return false;
+    last = time;
+    return true;
+  };
+}
+
+/** Installs the visibility and online triggers for the life of the page. */
+export function installMergeTriggers(seam: MergeSeam): void {
+  const gate = visibilityGate();
+  document.addEventListener('visibilitychange', () => {
+    if (document.visibilityState === 'visible' && gate()) void runMerge(seam);
+  });
+  window.addEventListener('online', () => {
+    if (!seam.isSignedIn()) return;
+    seam.flushPending().catch((error: unknown) => console.error(error));
+    void runMerge(seam);
+  });
+}

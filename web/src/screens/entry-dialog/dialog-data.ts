@@ -1,0 +1,48 @@
+// Where the entry dialog reads and writes days: the store, or an in-memory source such as the
+// sample chart's. The stamp context always comes from the store.
+import {
+  cycleService,
+  observationService,
+  type DateKey,
+  type Observation,
+  type StampContext,
+} from '../../core';
+
+/** An in-memory list of days with the actions that replace saving and deleting in the store. */
+export interface ObservationDialogSource {
+  observations: Observation[];
+  onSave: (record: Observation) => void | Promise<void>;
+  onDelete: (date: DateKey) => void | Promise<void>;
+}
+
+export interface DialogData {
+  stampContext(date: DateKey): Promise<StampContext>;
+  byDate(date: DateKey): Promise<Observation | undefined>;
+  /** Every day in date order. */
+  all(): Promise<Observation[]>;
+  save(record: Observation): Promise<void>;
+  remove(date: DateKey): Promise<void>;
+}
+
+function fromSource(source: ObservationDialogSource): DialogData {
+  return {
+    stampContext: (date) => cycleService.getStampContext(date),
+    byDate: async (date) => source.observations.find((o) => o.date === date),
+    all: async () =>
+      [...source.observations].sort((a, b) => (a.date < b.date ? -1 : a.date > b.date ? 1 : 0)),
+    save: async (record) => source.onSave(record),
+    remove: async (date) => source.onDelete(date),
+  };
+}
+
+const fromStore: DialogData = {
+  stampContext: (date) => cycleService.getStampContext(date),
+  byDate: (date) => observationService.getByDate(date),
+  all: () => observationService.getAll(),
+  save: (record) => observationService.save(record),
+  remove: (date) => observationService.delete(date),
+};
+
+export function dialogData(source?: ObservationDialogSource): DialogData {
+  return source ? fromSource(source) : fromStore;
+}
