@@ -105,8 +105,12 @@ Result<nlohmann::ordered_json> ApiProxy::handle(const json& args) {
 
 void ApiProxy::save_jar() {
     std::lock_guard lock(m_save_mutex);
+    std::string text = cookies_to_text(m_jar.persistent_cookies());
+    // The file already holds this snapshot: skip the write and its fsync, which would
+    // otherwise dominate the cost of every request.
+    if (m_saved_text && *m_saved_text == text) return;
     // A jar that cannot be saved still serves this run from memory, so the failure is dropped.
-    (void)write_cookies_file(m_cookies_file, m_jar.persistent_cookies());
+    if (write_cookies_text(m_cookies_file, text)) m_saved_text = std::move(text);
 }
 
 }  // namespace vespane::desktop

@@ -1,11 +1,13 @@
 // The `api_proxy` command: the page's /api/ requests sent to the service with the program's
-// own HTTP client and cookie jar, which is saved to cookies.json after every completed request.
+// own HTTP client and cookie jar, which is saved to cookies.json after every completed request
+// (the write is skipped while the persistent cookies equal what this run last saved).
 #pragma once
 
 #include <filesystem>
 #include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 #include "cookie-jar.h"
@@ -50,7 +52,10 @@ private:
     std::filesystem::path m_cookies_file;
     CookieJar m_jar;
     std::unique_ptr<HttpClient> m_client;
-    std::mutex m_save_mutex;  // orders the snapshots and writes of cookies.json
+    std::mutex
+        m_save_mutex;  // guards m_saved_text; orders the snapshots and writes of cookies.json
+    std::optional<std::string>
+        m_saved_text;  // what this run last wrote; nothing before the first save
 };
 
 }  // namespace vespane::desktop

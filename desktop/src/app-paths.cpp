@@ -5,8 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
-#include <system_error>
 
 #include "build-settings.h"
 
@@ -32,10 +32,13 @@ Result<std::filesystem::path> resolve_app_data_folder() {
 Result<std::filesystem::path> open_app_data_folder() {
     auto folder = resolve_app_data_folder();
     if (!folder) return folder;
-    mode_t old_mask = umask(077);
-    std::error_code ignored;  // creation failures are tolerated, see the header
-    std::filesystem::create_directories(folder.value(), ignored);
-    umask(old_mask);
+    // Folder by folder rather than through the umask, which other threads share. A folder
+    // that cannot be created is tolerated (see the header), so errors end the loop quietly.
+    std::filesystem::path partial;
+    for (const auto& part : folder.value()) {
+        partial /= part;
+        if (mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) break;
+    }
     return folder;
 }
 

@@ -138,7 +138,10 @@ std::vector<Cookie> read_cookies_file(const std::filesystem::path& path) {
 
 Result<void> write_cookies_file(const std::filesystem::path& path,
                                 const std::vector<Cookie>& cookies) {
-    std::string text = cookies_to_text(cookies);
+    return write_cookies_text(path, cookies_to_text(cookies));
+}
+
+Result<void> write_cookies_text(const std::filesystem::path& path, std::string_view text) {
     std::string temp = (path.parent_path() / (path.filename().string() + ".XXXXXX")).string();
     int fd = mkstemp(temp.data());  // mkstemp creates the file with mode 0600
     if (fd < 0) return io_error("cannot create " + temp);

@@ -38,4 +38,7 @@ std::vector<Cookie> read_cookies_file(const std::filesystem::path& path);
 Result<void> write_cookies_file(const std::filesystem::path& path,
                                 const std::vector<Cookie>& cookies);
 
+/// The same for a text already made by `cookies_to_text`.
+Result<void> write_cookies_text(const std::filesystem::path& path, std::string_view text);
+
 }  // namespace vespane::desktop

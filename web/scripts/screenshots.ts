@@ -2,6 +2,8 @@
 // To add a screen, append a shot: a name and the steps that bring the page to the state to capture.
 import { expect, test, type Page } from '@playwright/test';
 import { join } from 'node:path';
+import { loadDialogModule } from '../test/e2e/dialog-bundle';
+import { viewShots } from './screenshots-views';
 
 interface Shot {
   name: string;
@@ -22,6 +24,30 @@ async function acknowledged(page: Page, fragment = ''): Promise<void> {
   await expect(page.locator('#main-content')).toBeAttached();
 }
 
+/** Records a few days through the store and opens one of them in the entry dialog. */
+async function editDay(page: Page, date: string, choose: string[]): Promise<void> {
+  await acknowledged(page);
+  await loadDialogModule(page);
+  await page.evaluate(async (d) => {
+    const { observationService, openObservationDialog } = window.entry;
+    const base = { isPeakDay: false, intercourse: false };
+    await observationService.save({ ...base, date: '2025-03-01', bleeding: 'H' });
+    await observationService.save({ ...base, date: '2025-03-02', bleeding: 'L' });
+    await observationService.save({
+      ...base,
+      date: d,
+      mucusStretch: '10',
+      mucusCharacteristics: ['K', 'L'],
+      frequency: 'x2',
+      intercourse: true,
+    });
+    await observationService.save({ ...base, date: '2025-03-05', mucusStretch: '2' });
+    openObservationDialog({ date: d, existing: await observationService.getByDate(d) });
+  }, date);
+  for (const name of choose)
+    await page.getByRole('dialog').getByRole('button', { name, exact: true }).click();
+}
+
 const shots: Shot[] = [
   { name: 'frame', prepare: (page) => acknowledged(page) },
   {
@@ -31,6 +57,18 @@ const shots: Shot[] = [
       await expect(page.getByRole('button', { name: 'I Understand' })).toBeVisible();
     },
   },
+  {
+    name: 'entry-new',
+    prepare: async (page) => {
+      await acknowledged(page);
+      await page.getByRole('button', { name: 'Add observation for today' }).click();
+      await page.getByRole('button', { name: '6 - Sticky (¼")' }).click();
+      await page.getByRole('button', { name: 'C - Cloudy' }).click();
+    },
+  },
+  { name: 'entry-edit', prepare: (page) => editDay(page, '2025-03-03', []) },
+  { name: 'entry-heavy', prepare: (page) => editDay(page, '2025-03-03', ['M - Moderate']) },
+  ...viewShots,
 ];
 
 for (const shot of shots) {

@@ -12,16 +12,19 @@ import {
 } from './ui/frame';
 import { el } from './ui/dom';
 import { on, pathOfHash, type RouteParams } from './ui/router';
+import { renderCalendarView, resetCalendarMonth } from './screens/calendar/calendar-view';
+import { renderChartView } from './screens/chart/chart-view';
+import { renderDayDetail } from './screens/day-detail/day-detail-view';
+import { renderInsightsView } from './screens/insights/insights-view';
 
 export type Screen = (container: HTMLElement, params: RouteParams) => void | Promise<void>;
 
 const emptyScreen: Screen = (container) => container.replaceChildren();
 
 /** Renders the chart view; also used to refresh it after the entry dialog saved a day. */
-const chartScreen: Screen = emptyScreen;
+const chartScreen: Screen = (container) => renderChartView(container);
 /** Renders the calendar on the month it shows; the route resets that month first. */
-const calendarScreen: Screen = emptyScreen;
-const resetCalendarMonth = (): void => {};
+const calendarScreen: Screen = (container) => renderCalendarView(container);
 
 interface RouteDef {
   path: string;
@@ -42,8 +45,13 @@ export const routeTable: readonly RouteDef[] = [
       return calendarScreen(container, params);
     },
   },
-  { path: '/day/:date', navKey: 'day', mode: 'default', screen: emptyScreen },
-  { path: '/insights', navKey: 'insights', mode: 'default', screen: emptyScreen },
+  {
+    path: '/day/:date',
+    navKey: 'day',
+    mode: 'default',
+    screen: (container, params) => renderDayDetail(container, params.date ?? ''),
+  },
+  { path: '/insights', navKey: 'insights', mode: 'default', screen: renderInsightsView },
   { path: '/settings', navKey: 'settings', mode: 'default', screen: emptyScreen },
   { path: '/reset-password/:token', navKey: 'settings', mode: 'default', screen: emptyScreen },
   { path: '/verify-email/:token', navKey: 'settings', mode: 'default', screen: emptyScreen },

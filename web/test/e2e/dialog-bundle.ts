@@ -6,6 +6,12 @@ import { build } from 'vite';
 
 export type DialogModule = typeof import('./dialog-under-test');
 
+declare global {
+  interface Window {
+    entry: DialogModule;
+  }
+}
+
 const modulePath = '/__dialog-under-test.js';
 let bundle: Promise<string> | undefined;
 

@@ -1,12 +1,11 @@
 // Recording, changing and deleting days through the entry dialog, against real IndexedDB.
 import { expect, test, type Locator, type Page } from '@playwright/test';
 import type { Observation } from '../../src/core';
-import { loadDialogModule, type DialogModule } from './dialog-bundle';
+import { loadDialogModule } from './dialog-bundle';
 import { expectNoSeriousA11yViolations, openAcknowledged } from './helpers';
 
 declare global {
   interface Window {
-    entry: DialogModule;
     completions?: number;
   }
 }

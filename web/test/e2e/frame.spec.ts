@@ -1,5 +1,6 @@
 // The page frame, the router and the welcome notice, as a user meets them.
 import { expect, test } from '@playwright/test';
+import { loadDialogModule } from './dialog-bundle';
 import { expectNoSeriousA11yViolations, openAcknowledged } from './helpers';
 
 const current = (page: import('@playwright/test').Page) =>
@@ -116,4 +117,30 @@ test.describe('look', () => {
       await expectNoSeriousA11yViolations(page);
     });
   }
+});
+
+test.describe('start-up', () => {
+  test('the stored theme and landing view apply at start; "/" still shows the chart', async ({
+    page,
+  }) => {
+    await openAcknowledged(page);
+    await loadDialogModule(page);
+    expect(await page.evaluate(() => window.entry.db.settings.get(1))).toEqual({
+      id: 1,
+      defaultView: 'chart',
+    });
+    await page.evaluate(() =>
+      window.entry.db.settings.put({ id: 1, defaultView: 'calendar', theme: 'dark' }),
+    );
+
+    await page.goto('/');
+    await expect(page).toHaveURL(/#\/calendar$/);
+    await expect(current(page)).toHaveAttribute('aria-label', 'Calendar');
+    await expect(page.locator('html')).toHaveAttribute('data-theme', 'dark');
+
+    await page.goto('/#/');
+    await expect(current(page)).toHaveAttribute('aria-label', 'Chart');
+    await page.goBack();
+    await expect(page).toHaveURL(/#\/calendar$/);
+  });
 });

@@ -4,14 +4,12 @@ import {
   bleedingLabels,
   characteristicCodes,
   characteristicLabels,
-  formatObservationCode,
   frequencyCodes,
   frequencyLabels,
   isDateKey,
   isMucusCode,
   monthDayLabel,
   mucusStretchLabels,
-  parseDateKey,
   weekdayShort,
   type DateKey,
   type MucusStretchCode,
@@ -19,16 +17,9 @@ import {
   type StampContext,
 } from '../../core';
 import { el } from '../../ui/dom';
-import { renderStamp } from '../../ui/stamp';
+import { renderPreview, renderYesterday } from './entry-preview';
 import { sectionLabel, switchControl, toggleGroup, type ColourHint } from './form-controls';
-import {
-  effectiveValues,
-  isHeavyFlow,
-  previewStamp,
-  toggleChoice,
-  toggleLetter,
-  type FormState,
-} from './form-state';
+import { isHeavyFlow, toggleChoice, toggleLetter, type FormState } from './form-state';
 
 export interface DialogState {
   existing?: Observation;
@@ -144,42 +135,6 @@ export function renderDateLine(state: DialogState, actions: DialogActions): HTML
   );
 }
 
-function numericDate(date: DateKey): string {
-  if (!isDateKey(date)) return '—';
-  const day = parseDateKey(date);
-  return `${day.getMonth() + 1}/${day.getDate()}`;
-}
-
-function renderPreview(state: DialogState): HTMLElement {
-  const { form } = state;
-  const effective = effectiveValues(form);
-  const stamp = previewStamp(form, isDateKey(form.date) ? state.context : {});
-  const code = formatObservationCode(
-    form.bleeding,
-    effective.mucusStretch,
-    effective.mucusCharacteristics,
-    effective.frequency,
-    form.brown,
-  );
-  const preview = renderStamp(
-    {
-      date: form.date,
-      stamp,
-      intercourse: form.intercourse,
-      isPeakDay: effective.isPeakDay,
-      updatedAt: '',
-    },
-    { large: true, showCode: false },
-  );
-  return el(
-    'div',
-    { class: 'entry-preview', 'aria-live': 'polite' },
-    el('span', { class: 'entry-preview-date' }, numericDate(form.date)),
-    preview,
-    el('span', { class: 'entry-preview-code', 'aria-label': `Code ${code}` }, code),
-  );
-}
-
 function codeRow<T extends string>(
   title: string,
   name: string,
@@ -252,32 +207,6 @@ function renderMucusSections(form: FormState, actions: DialogActions): HTMLEleme
   ];
 }
 
-function renderYesterday(yesterday: Observation | undefined): HTMLElement {
-  const recorded = yesterday
-    ? [
-        renderStamp(yesterday, { showCode: false }),
-        el(
-          'span',
-          { class: 'entry-yesterday-code' },
-          formatObservationCode(
-            yesterday.bleeding,
-            yesterday.mucusStretch,
-            yesterday.mucusCharacteristics,
-            yesterday.frequency,
-            yesterday.brown,
-          ),
-        ),
-      ]
-    : [el('span', { class: 'entry-yesterday-none' }, 'No observation recorded')];
-  return el(
-    'div',
-    { class: 'entry-yesterday' },
-    el('span', { class: 'entry-yesterday-title' }, 'Yesterday'),
-    el('span', { class: 'entry-yesterday-day' }, recorded),
-    el('span', { class: 'entry-yesterday-question' }, 'Essentially the same today?'),
-  );
-}
-
 function renderActions(state: DialogState, actions: DialogActions): HTMLElement {
   const blocked = dateProblem(state.form.date) !== null;
   return el(
@@ -324,7 +253,7 @@ export function renderBody(state: DialogState, actions: DialogActions): HTMLElem
   notes.value = form.notes;
   notes.addEventListener('input', () => actions.notesInput(notes.value));
   return [
-    renderPreview(state),
+    renderPreview(form, state.context),
     ...codeRow(
       'Bleeding',
       'bleeding',

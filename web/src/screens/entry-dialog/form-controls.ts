@@ -40,7 +40,7 @@ export function toggleGroup<T extends string>(
   );
   return el(
     'div',
-    { class: 'toggle-group', role: 'group', 'aria-labelledby': labelledBy },
+    { class: 'toggle-group', role: 'group', 'aria-labelledby': labelledBy, 'data-name': name },
     buttons,
   );
 }

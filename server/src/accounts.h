@@ -1,0 +1,59 @@
+// Accounts: registration, login, the signed-in account, renaming and deletion.
+#pragma once
+
+#include <string>
+
+#include "service-context.h"
+#include "vespane/result.h"
+
+namespace vespane::server {
+
+struct RegisterRequest {
+    std::string first_name;
+    std::string email;
+    std::string password;
+};
+
+struct LoginRequest {
+    std::string email;
+    std::string password;
+};
+
+struct AccountView {
+    int64_t id = 0;
+    std::string email;
+    std::string first_name;
+    bool email_verified = false;
+    std::string encryption_salt;
+};
+
+struct SignedIn {
+    AccountView account;
+    std::string session_token;
+};
+
+/// Rules shared by registration and password reset.
+Result<void> check_new_password(const std::string& password);
+
+/// Creates the account (unverified) with a new salt, queues the verification mail and opens a
+/// session. Rate-limited per client address.
+Result<SignedIn> register_account(ServiceContext& ctx, const RegisterRequest& request,
+                                  const std::string& client);
+
+/// Opens a session when the password matches. Failures are rate-limited per client address and
+/// per account; a refused attempt costs as much time as a checked one.
+Result<SignedIn> login(ServiceContext& ctx, const LoginRequest& request, const std::string& client);
+
+Result<AccountView> current_account(ServiceContext& ctx, int64_t account_id);
+
+/// Sets the first name (trimmed, 1 to 100 characters).
+Result<AccountView> rename_account(ServiceContext& ctx, int64_t account_id,
+                                   const std::string& first_name);
+
+/// Removes the account and everything kept for it, after checking the password.
+Result<void> delete_account(ServiceContext& ctx, int64_t account_id, const std::string& password,
+                            const std::string& client);
+
+AccountView view_of(const Account& account);
+
+}  // namespace vespane::server

@@ -1,0 +1,23 @@
+// E-mail address handling: trimming, the case-insensitive key, and a plausibility check.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vespane::server {
+
+/// The text without leading and trailing ASCII white space.
+std::string trim(std::string_view text);
+
+/// The key under which an address is looked up: trimmed and ASCII lower case.
+std::string email_key(std::string_view address);
+
+/// Whether a trimmed address looks deliverable: one "@" with text on both sides, a dot in the
+/// domain, no white space or control characters, at most 254 characters. Anything that passes is
+/// also safe in a mail header.
+bool is_plausible_email(std::string_view address);
+
+/// Number of Unicode code points in UTF-8 text (what a user counts as characters).
+size_t character_count(std::string_view utf8);
+
+}  // namespace vespane::server

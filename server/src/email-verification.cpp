@@ -1,0 +1,40 @@
+// Verification tokens and mails.
+#include "email-verification.h"
+
+#include "errors.h"
+#include "mail.h"
+#include "secrets.h"
+
+namespace vespane::server {
+
+TokenGrant verification_grant(const std::string& token, int64_t now) {
+    return {token_hash(token), now + kVerificationLifetimeMs};
+}
+
+void send_verification_mail(ServiceContext& ctx, const std::string& to,
+                            const std::string& first_name, const std::string& token) {
+    std::string link = ctx.settings.public_url + "/#/verify-email/" + token;
+    ctx.mail.post(verification_mail(to, first_name, link));
+}
+
+Result<void> verify_email(ServiceContext& ctx, const std::string& token) {
+    if (!is_token_shaped(token)) return Error{errors::kBadVerificationLink};
+    auto account = ctx.store.take_mail_token(MailTokenKind::Verification, token_hash(token),
+                                             ctx.clock.now_ms());
+    if (!account) return Error{errors::kBadVerificationLink};
+    ctx.store.mark_email_verified(*account);
+    return {};
+}
+
+Result<void> resend_verification(ServiceContext& ctx, int64_t account_id) {
+    auto account = ctx.store.account_by_id(account_id);
+    if (!account) return Error{errors::kNotSignedIn};
+    if (account->email_verified) return Error{errors::kAlreadyVerified};
+    std::string token = random_token();
+    ctx.store.replace_mail_token(account_id, MailTokenKind::Verification,
+                                 verification_grant(token, ctx.clock.now_ms()));
+    send_verification_mail(ctx, account->email, account->first_name, token);
+    return {};
+}
+
+}  // namespace vespane::server

@@ -1,0 +1,230 @@
+// Route table of the service's API.
+#include "http/api-routes.h"
+
+#include <iostream>
+
+#include "accounts.h"
+#include "email-verification.h"
+#include "errors.h"
+#include "feedback.h"
+#include "http/requests.h"
+#include "http/responses.h"
+#include "http/session-cookie.h"
+#include "password-reset.h"
+#include "sessions.h"
+#include "share-links.h"
+#include "sync-copies.h"
+
+namespace vespane::server {
+
+namespace {
+using httplib::Request;
+using httplib::Response;
+using Handler = std::function<void(ServiceContext&, const Request&, Response&)>;
+
+std::optional<std::string> session_token(const Request& req) {
+    for (auto [it, end] = req.headers.equal_range("Cookie"); it != end; ++it) {
+        if (auto token = session_token_from(it->second)) return token;
+    }
+    return std::nullopt;
+}
+
+bool body_too_large(const Request& req, size_t limit) { return req.body.size() > limit; }
+
+// Wraps a handler: enforces the body limit (for bodies sent without Content-Length) and turns
+// store failures into a 500 answer.
+httplib::Server::Handler guarded(ServiceContext& ctx, size_t limit, Handler handler) {
+    return [&ctx, limit, handler = std::move(handler)](const Request& req, Response& res) {
+        if (body_too_large(req, limit)) return send_error(res, 413, "Request body is too large");
+        try {
+            handler(ctx, req, res);
+        } catch (const StoreFailure& failure) {
+            std::cerr << "store failure: " << failure.what() << std::endl;
+            send_error(res, Error{errors::kInternal});
+        }
+    };
+}
+
+void sign_in(ServiceContext& ctx, Response& res, int status, const SignedIn& signed_in) {
+    res.set_header("Set-Cookie", session_cookie(signed_in.session_token, ctx.settings.secure_cookies()));
+    send_json(res, status, account_json(signed_in.account, true));
+}
+
+void sign_out(ServiceContext& ctx, Response& res) {
+    res.set_header("Set-Cookie", expired_session_cookie(ctx.settings.secure_cookies()));
+    send_json(res, 200, {{"ok", true}});
+}
+
+// Runs `then` with the signed-in account, or answers 401.
+template <typename Then>
+void with_account(ServiceContext& ctx, const Request& req, Response& res, Then then) {
+    auto account = require_account(ctx, session_token(req));
+    if (!account) return send_error(res, account.error());
+    then(account.value());
+}
+
+void register_route(ServiceContext& ctx, const Request& req, Response& res) {
+    auto request = parse_register(req.body);
+    if (!request) return send_error(res, request.error());
+    auto signed_in = register_account(ctx, request.value(), req.remote_addr);
+    if (!signed_in) return send_error(res, signed_in.error());
+    sign_in(ctx, res, 201, signed_in.value());
+}
+
+void login_route(ServiceContext& ctx, const Request& req, Response& res) {
+    auto request = parse_login(req.body);
+    if (!request) return send_error(res, request.error());
+    auto signed_in = login(ctx, request.value(), req.remote_addr);
+    if (!signed_in) return send_error(res, signed_in.error());
+    sign_in(ctx, res, 200, signed_in.value());
+}
+
+void me_route(ServiceContext& ctx, const Request& req, Response& res) {
+    with_account(ctx, req, res, [&](int64_t id) {
+        auto account = current_account(ctx, id);
+        if (!account) return send_error(res, account.error());
+        send_json(res, 200, account_json(account.value(), false));
+    });
+}
+
+void rename_route(ServiceContext& ctx, const Request& req, Response& res) {
+    with_account(ctx, req, res, [&](int64_t id) {
+        auto request = parse_name(req.body);
+        if (!request) return send_error(res, request.error());
+        auto account = rename_account(ctx, id, request.value().first_name);
+        if (!account) return send_error(res, account.error());
+        send_json(res, 200, account_json(account.value(), false));
+    });
+}
+
+void delete_route(ServiceContext& ctx, const Request& req, Response& res) {
+    with_account(ctx, req, res, [&](int64_t id) {
+        auto request = parse_password(req.body);
+        if (!request) return send_error(res, request.error());
+        auto deleted = delete_account(ctx, id, request.value().password, req.remote_addr);
+        if (!deleted) return send_error(res, deleted.error());
+        sign_out(ctx, res);
+    });
+}
+
+void logout_route(ServiceContext& ctx, const Request& req, Response& res) {
+    end_session(ctx, session_token(req));
+    sign_out(ctx, res);
+}
+
+void verify_route(ServiceContext& ctx, const Request& req, Response& res) {
+    auto request = parse_token(req.body);
+    if (!request) return send_error(res, request.error());
+    auto verified = verify_email(ctx, request.value().token);
+    if (!verified) return send_error(res, verified.error());
+    send_json(res, 200, {{"ok", true}, {"emailVerified", true}});
+}
+
+void resend_route(ServiceContext& ctx, const Request& req, Response& res) {
+    with_account(ctx, req, res, [&](int64_t id) {
+        auto sent = resend_verification(ctx, id);
+        if (!sent) return send_error(res, sent.error());
+        send_json(res, 200, {{"ok", true}});
+    });
+}
+
+void forgot_route(ServiceContext& ctx, const Request& req, Response& res) {
+    auto request = parse_email(req.body);
+    if (!request) return send_error(res, request.error());
+    auto asked = request_password_reset(ctx, request.value().email, req.remote_addr);
+    if (!asked) return send_error(res, asked.error());
+    send_json(res, 200,
+              {{"ok", true},
+               {"message", "If an account exists with that email, a reset link has been sent."}});
+}
+
+void reset_route(ServiceContext& ctx, const Request& req, Response& res) {
+    auto request = parse_reset(req.body);
+    if (!request) return send_error(res, request.error());
+    auto signed_in = reset_password(ctx, request.value().token, request.value().password);
+    if (!signed_in) return send_error(res, signed_in.error());
+    sign_in(ctx, res, 200, signed_in.value());
+}
+
+void upload_route(ServiceContext& ctx, const Request& req, Response& res) {
+    with_account(ctx, req, res, [&](int64_t id) {
+        auto request = parse_upload(req.body);
+        if (!request) return send_error(res, request.error());
+        auto updated_at = upload_sync_copy(ctx, id, request.value());
+        if (!updated_at) return send_error(res, updated_at.error());
+        send_json(res, 200, {{"ok", true}, {"updatedAt", updated_at.value()}});
+    });
+}
+
+void download_route(ServiceContext& ctx, const Request& req, Response& res) {
+    with_account(ctx, req, res, [&](int64_t id) {
+        auto answer = download_sync_copy(ctx, id);
+        if (!answer) return send_error(res, answer.error());
+        send_json_text(res, 200, std::move(answer).value());
+    });
+}
+
+nlohmann::json status_json(const ShareStatus& status) {
+    if (!status.active) return {{"active", false}};
+    return {{"active", true}, {"url", status.url}, {"expiresAt", *status.expires_at}};
+}
+
+void share_status_route(ServiceContext& ctx, const Request& req, Response& res) {
+    with_account(ctx, req, res, [&](int64_t id) { send_json(res, 200, status_json(share_status(ctx, id))); });
+}
+
+void share_generate_route(ServiceContext& ctx, const Request& req, Response& res) {
+    with_account(ctx, req, res,
+                 [&](int64_t id) { send_json(res, 200, status_json(generate_share_link(ctx, id))); });
+}
+
+void share_revoke_route(ServiceContext& ctx, const Request& req, Response& res) {
+    with_account(ctx, req, res, [&](int64_t id) {
+        revoke_share_link(ctx, id);
+        send_json(res, 200, {{"ok", true}});
+    });
+}
+
+void share_view_route(ServiceContext& ctx, const Request& req, Response& res) {
+    auto view = view_shared_copy(ctx, req.matches[1].str());
+    if (!view) return send_error(res, view.error());
+    nlohmann::json answer = nlohmann::json::object();
+    if (view.value().share_data) answer["shareData"] = *view.value().share_data;
+    if (view.value().updated_at) answer["updatedAt"] = *view.value().updated_at;
+    send_json(res, 200, answer);
+}
+
+void feedback_route(ServiceContext& ctx, const Request& req, Response& res) {
+    auto request = parse_feedback(req.body);
+    if (!request) return send_error(res, request.error());
+    auto account = session_account(ctx, session_token(req));
+    auto sent = submit_feedback(ctx, request.value(), account, req.remote_addr);
+    if (!sent) return send_error(res, sent.error());
+    send_json(res, 201, {{"ok", true}});
+}
+}  // namespace
+
+void add_api_routes(httplib::Server& server, ServiceContext& ctx) {
+    auto route = [&](Handler handler, size_t limit = kBodyLimit) {
+        return guarded(ctx, limit, std::move(handler));
+    };
+    server.Get("/api/auth/me", route(me_route));
+    server.Put("/api/auth/me", route(rename_route));
+    server.Delete("/api/auth/me", route(delete_route));
+    server.Post("/api/auth/register", route(register_route));
+    server.Post("/api/auth/login", route(login_route));
+    server.Post("/api/auth/logout", route(logout_route));
+    server.Post("/api/auth/verify-email", route(verify_route));
+    server.Post("/api/auth/resend-verification", route(resend_route));
+    server.Post("/api/auth/forgot-password", route(forgot_route));
+    server.Post("/api/auth/reset-password", route(reset_route));
+    server.Post("/api/sync/upload", route(upload_route, kUploadBodyLimit));
+    server.Get("/api/sync/download", route(download_route));
+    server.Get("/api/share/status", route(share_status_route));
+    server.Post("/api/share/generate", route(share_generate_route));
+    server.Delete("/api/share/revoke", route(share_revoke_route));
+    server.Get(R"(/api/share/view/([^/]*))", route(share_view_route));
+    server.Post("/api/feedback", route(feedback_route));
+}
+
+}  // namespace vespane::server

@@ -1,0 +1,111 @@
+// Request body parsers.
+#include "http/requests.h"
+
+#include "http/json-body.h"
+
+namespace vespane::server {
+
+namespace {
+// Reads the named text fields of a JSON object body into `out` through `assign`.
+template <typename T, typename Assign>
+Result<T> parse_fields(const std::string& body, std::initializer_list<const char*> names,
+                       Assign assign) {
+    auto object = parse_json_object(body);
+    if (!object) return object.error();
+    T out{};
+    for (const char* name : names) {
+        auto value = text_field(object.value(), name);
+        if (!value) return value.error();
+        assign(out, std::string_view(name), std::move(value).value());
+    }
+    return out;
+}
+
+Result<void> check_plain_field(const nlohmann::json& body, const char* name, bool list) {
+    auto it = body.find(name);
+    if (it == body.end()) return {};
+    if (list && !it->is_array())
+        return Error{std::string("Invalid request: ") + name + " must be a list"};
+    if (!list && !it->is_object() && !it->is_null())
+        return Error{std::string("Invalid request: ") + name + " must be an object or null"};
+    return {};
+}
+}  // namespace
+
+Result<RegisterRequest> parse_register(const std::string& body) {
+    return parse_fields<RegisterRequest>(
+        body, {"firstName", "email", "password"}, [](auto& r, std::string_view n, std::string v) {
+            if (n == "firstName") r.first_name = std::move(v);
+            if (n == "email") r.email = std::move(v);
+            if (n == "password") r.password = std::move(v);
+        });
+}
+
+Result<LoginRequest> parse_login(const std::string& body) {
+    return parse_fields<LoginRequest>(body, {"email", "password"},
+                                      [](auto& r, std::string_view n, std::string v) {
+                                          if (n == "email") r.email = std::move(v);
+                                          if (n == "password") r.password = std::move(v);
+                                      });
+}
+
+Result<NameRequest> parse_name(const std::string& body) {
+    return parse_fields<NameRequest>(body, {"firstName"},
+                                     [](auto& r, std::string_view, std::string v) { r.first_name = std::move(v); });
+}
+
+Result<PasswordRequest> parse_password(const std::string& body) {
+    return parse_fields<PasswordRequest>(body, {"password"},
+                                         [](auto& r, std::string_view, std::string v) { r.password = std::move(v); });
+}
+
+Result<TokenRequest> parse_token(const std::string& body) {
+    return parse_fields<TokenRequest>(body, {"token"},
+                                      [](auto& r, std::string_view, std::string v) { r.token = std::move(v); });
+}
+
+Result<EmailRequest> parse_email(const std::string& body) {
+    return parse_fields<EmailRequest>(body, {"email"},
+                                      [](auto& r, std::string_view, std::string v) { r.email = std::move(v); });
+}
+
+Result<ResetRequest> parse_reset(const std::string& body) {
+    return parse_fields<ResetRequest>(body, {"token", "password"},
+                                      [](auto& r, std::string_view n, std::string v) {
+                                          if (n == "token") r.token = std::move(v);
+                                          if (n == "password") r.password = std::move(v);
+                                      });
+}
+
+Result<UploadRequest> parse_upload(const std::string& body) {
+    auto object = parse_json_object(body);
+    if (!object) return object.error();
+    const nlohmann::json& json = object.value();
+    UploadRequest request;
+    auto encrypted = optional_text_field(json, "encryptedData");
+    if (!encrypted) return encrypted.error();
+    auto share = optional_text_field(json, "shareData");
+    if (!share) return share.error();
+    request.encrypted_data = encrypted.value();
+    request.share_data = share.value();
+    if (request.encrypted_data) return request;
+    for (auto [name, list] : {std::pair{"observations", true}, {"cycles", true}, {"settings", false}}) {
+        if (auto ok = check_plain_field(json, name, list); !ok) return ok.error();
+    }
+    request.plain = std::move(object).value();
+    return request;
+}
+
+Result<FeedbackRequest> parse_feedback(const std::string& body) {
+    auto object = parse_json_object(body);
+    if (!object) return object.error();
+    auto message = text_field(object.value(), "message");
+    if (!message) return message.error();
+    auto name = optional_text_field(object.value(), "name");
+    if (!name) return name.error();
+    auto email = optional_text_field(object.value(), "email");
+    if (!email) return email.error();
+    return FeedbackRequest{message.value(), name.value().value_or(""), email.value().value_or("")};
+}
+
+}  // namespace vespane::server

@@ -1,0 +1,111 @@
+// Static files of the web root and the updates folder.
+#include "http/web-host.h"
+
+#include <fstream>
+#include <map>
+#include <memory>
+
+#include "http/safe-path.h"
+
+namespace vespane::server {
+
+namespace {
+namespace fs = std::filesystem;
+
+// Files up to this size are read into memory; larger ones (installers) are streamed.
+constexpr uintmax_t kReadWholeLimit = 4 * 1024 * 1024;
+
+bool starts_with(const std::string& text, std::string_view prefix) {
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+std::optional<fs::path> locate(const WebHostFolders& folders, const std::string& path) {
+    if (path == "/") return folders.web_root / "index.html";
+    if (path == "/shared" || starts_with(path, "/shared/")) return folders.web_root / "shared.html";
+    if (starts_with(path, "/updates/")) return resolve_under(folders.updates, path.substr(9));
+    auto file = resolve_under(folders.web_root, path);
+    if (!file) return std::nullopt;
+    std::error_code ec;
+    if (fs::is_directory(*file, ec)) return *file / "index.html";
+    if (!fs::exists(*file, ec) && !file->has_extension()) {
+        fs::path html = *file;
+        html += ".html";
+        if (fs::is_regular_file(html, ec)) return html;
+    }
+    return file;
+}
+
+void not_found(httplib::Response& res) {
+    res.status = 404;
+    res.set_content("Not found\n", "text/plain; charset=utf-8");
+}
+
+void stream_file(const fs::path& file, uintmax_t size, const std::string& type,
+                 httplib::Response& res) {
+    auto in = std::make_shared<std::ifstream>(file, std::ios::binary);
+    res.set_content_provider(size, type, [in](size_t offset, size_t length, httplib::DataSink& sink) {
+        std::vector<char> buffer(std::min<size_t>(length, 64 * 1024));
+        in->seekg(static_cast<std::streamoff>(offset));
+        in->read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+        std::streamsize got = in->gcount();
+        if (got <= 0) return false;
+        return sink.write(buffer.data(), static_cast<size_t>(got));
+    });
+}
+}  // namespace
+
+std::string content_type_for(const fs::path& file) {
+    static const std::map<std::string, std::string> kTypes = {
+        {".html", "text/html; charset=utf-8"},
+        {".js", "text/javascript; charset=utf-8"},
+        {".mjs", "text/javascript; charset=utf-8"},
+        {".css", "text/css; charset=utf-8"},
+        {".json", "application/json"},
+        {".webmanifest", "application/manifest+json"},
+        {".map", "application/json"},
+        {".svg", "image/svg+xml"},
+        {".png", "image/png"},
+        {".jpg", "image/jpeg"},
+        {".jpeg", "image/jpeg"},
+        {".webp", "image/webp"},
+        {".ico", "image/x-icon"},
+        {".woff", "font/woff"},
+        {".woff2", "font/woff2"},
+        {".txt", "text/plain; charset=utf-8"},
+        {".xml", "application/xml"},
+        {".wasm", "application/wasm"},
+        {".sig", "text/plain; charset=utf-8"},
+        {".minisig", "text/plain; charset=utf-8"},
+    };
+    auto it = kTypes.find(file.extension().string());
+    return it == kTypes.end() ? "application/octet-stream" : it->second;
+}
+
+std::string cache_control_for(const std::string& path) {
+    if (starts_with(path, "/assets/")) return "public, max-age=31536000, immutable";
+    if (starts_with(path, "/updates/")) return "no-cache";
+    if (path.ends_with(".html") || path.ends_with("/sw.js") || path.ends_with("/registerSW.js") ||
+        path.ends_with(".webmanifest") || path.find('.') == std::string::npos)
+        return "no-cache";
+    return "public, max-age=3600";
+}
+
+void serve_web_file(const WebHostFolders& folders, const httplib::Request& req,
+                    httplib::Response& res) {
+    auto file = locate(folders, req.path);
+    std::error_code ec;
+    if (!file || !fs::is_regular_file(*file, ec)) return not_found(res);
+    uintmax_t size = fs::file_size(*file, ec);
+    if (ec) return not_found(res);
+    std::string type = content_type_for(*file);
+    res.set_header("Cache-Control", cache_control_for(req.path));
+    res.set_header("X-Content-Type-Options", "nosniff");
+    if (size > kReadWholeLimit) return stream_file(*file, size, type, res);
+    std::ifstream in(*file, std::ios::binary);
+    std::string body(static_cast<size_t>(size), '\0');
+    in.read(body.data(), static_cast<std::streamsize>(size));
+    if (!in) return not_found(res);
+    res.set_content(std::move(body), type.c_str());
+}
+
+}  // namespace vespane::server

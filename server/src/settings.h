@@ -1,0 +1,54 @@
+// The service's settings: command-line flags, each with an environment-variable fallback.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "vespane/result.h"
+
+namespace vespane::server {
+
+struct Settings {
+    std::string host = "127.0.0.1";
+    int port = 8080;
+    std::string data_dir = "vespane-data";
+    std::string web_root = "web/dist";
+    std::string public_url = "http://127.0.0.1:8080";  // without trailing slash
+    std::string updates_dir;                            // empty: <data_dir>/updates
+    std::string smtp_url;                               // empty: mail goes to the outbox
+    std::string smtp_user;
+    std::string smtp_password;  // only from VESPANE_SMTP_PASSWORD or a password file
+    std::string mail_from = "Vespane <no-reply@localhost>";
+    std::string feedback_to;  // empty: feedback is stored only
+    int threads = 32;
+
+    bool secure_cookies() const { return public_url.rfind("https://", 0) == 0; }
+    std::string outbox_dir() const { return data_dir + "/outbox"; }
+    std::string effective_updates_dir() const {
+        return updates_dir.empty() ? data_dir + "/updates" : updates_dir;
+    }
+};
+
+/// What the command line asked for: run with settings, or print help and stop.
+struct Invocation {
+    Settings settings;
+    bool show_help = false;
+};
+
+using EnvLookup = std::function<std::optional<std::string>(const std::string& name)>;
+
+/// Reads flags (--name value or --name=value), falling back to VESPANE_* variables from `env`,
+/// then to the defaults. Reads the SMTP password from VESPANE_SMTP_PASSWORD or from the file
+/// that --smtp-password-file / VESPANE_SMTP_PASSWORD_FILE names. Fails on an unknown flag, a
+/// flag without value or a bad value, with a text for the operator.
+Result<Invocation> parse_settings(const std::vector<std::string>& args, const EnvLookup& env);
+
+/// The text that --help prints.
+std::string settings_help();
+
+/// The process environment as an EnvLookup.
+EnvLookup process_env();
+
+}  // namespace vespane::server

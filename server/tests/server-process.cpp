@@ -1,0 +1,205 @@
+// Test harness: the real service binary in a child process, and a cookie-keeping client.
+#include "server-process.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <random>
+#include <regex>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+namespace vespane::server::testing {
+
+namespace fs = std::filesystem;
+
+namespace {
+std::string read_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+void write_file(const fs::path& path, const std::string& text) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+fs::path fresh_folder() {
+    std::random_device random;
+    fs::path root = fs::temp_directory_path() /
+                    ("vespane-server-test-" + std::to_string(getpid()) + "-" + std::to_string(random()));
+    fs::create_directories(root);
+    return root;
+}
+
+// A small web root shaped like the built pages.
+void write_fixture_pages(const fs::path& web) {
+    write_file(web / "index.html", "<!doctype html><title>Vespane</title>");
+    write_file(web / "shared.html", "<!doctype html><title>Shared Chart</title>");
+    write_file(web / "sw.js", "self.addEventListener('install', () => {});");
+    write_file(web / "registerSW.js", "navigator.serviceWorker.register('/sw.js');");
+    write_file(web / "assets" / "index-abc123.js", "console.log('app');");
+    write_file(web / "assets" / "style-abc123.css", "body{}");
+    write_file(web / "privacy" / "index.html", "<!doctype html><title>Privacy</title>");
+    write_file(web / "support" / "index.html", "<!doctype html><title>Support</title>");
+    write_file(web / "acknowledgments" / "index.html", "<!doctype html><title>Acknowledgments</title>");
+    write_file(web / "manifest.webmanifest", "{}");
+    write_file(web / ".well-known" / "assetlinks.json", "[]");
+    write_file(web / "favicon.svg", "<svg xmlns='http://www.w3.org/2000/svg'/>");
+}
+
+int start_process(const fs::path& root, const ServerOptions& options) {
+    std::vector<std::string> args = {VESPANE_SERVER_BINARY, "--listen", "127.0.0.1:0",
+                                     "--data-dir", (root / "data").string(),
+                                     "--web-root", (root / "web").string(),
+                                     "--updates-dir", (root / "updates").string(),
+                                     "--public-url", kTestPublicUrl};
+    args.insert(args.end(), options.args.begin(), options.args.end());
+    pid_t pid = fork();
+    if (pid < 0) throw std::runtime_error("fork failed");
+    if (pid > 0) return pid;
+    for (const auto& [name, value] : options.env) setenv(name.c_str(), value.c_str(), 1);
+    setenv("VESPANE_TEST_CLOCK_FILE", (root / "clock-offset").c_str(), 1);
+    std::string log = (root / "server.log").string();
+    freopen(log.c_str(), "w", stdout);
+    dup2(fileno(stdout), STDERR_FILENO);
+    std::vector<char*> argv;
+    for (auto& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+}
+}  // namespace
+
+ServerProcess::ServerProcess(ServerOptions options) : m_root(fresh_folder()) {
+    write_fixture_pages(web_root());
+    fs::create_directories(updates_dir());
+    m_pid = start_process(m_root, options);
+    std::regex listening(R"(listening on http://127\.0\.0\.1:(\d+))");
+    for (int i = 0; i < 500; ++i) {
+        std::smatch match;
+        std::string text = log();
+        if (std::regex_search(text, match, listening)) {
+            m_port = std::stoi(match[1]);
+            return;
+        }
+        if (waitpid(m_pid, nullptr, WNOHANG) == m_pid) {
+            m_pid = -1;
+            throw std::runtime_error("the service stopped at start:\n" + text);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    throw std::runtime_error("the service did not start:\n" + log());
+}
+
+ServerProcess::~ServerProcess() {
+    if (m_pid > 0) {
+        kill(m_pid, SIGTERM);
+        waitpid(m_pid, nullptr, 0);
+    }
+    std::error_code ec;
+    fs::remove_all(m_root, ec);
+}
+
+std::string ServerProcess::log() const { return read_file(m_root / "server.log"); }
+
+void ServerProcess::shift_clock(long long seconds) {
+    write_file(m_root / "clock-offset", std::to_string(seconds));
+}
+
+std::string ServerProcess::wait_for_mail(size_t n) const {
+    fs::path outbox = data_dir() / "outbox";
+    for (int i = 0; i < 250; ++i) {
+        std::vector<fs::path> mails;
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(outbox, ec))
+            if (entry.path().extension() == ".eml") mails.push_back(entry.path());
+        if (mails.size() >= n) {
+            std::sort(mails.begin(), mails.end());
+            return read_file(mails[n - 1]);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    throw std::runtime_error("mail " + std::to_string(n) + " did not arrive in the outbox");
+}
+
+Browser::Browser(const ServerProcess& server) : m_client("127.0.0.1", server.port()) {
+    m_client.set_read_timeout(30, 0);
+}
+
+httplib::Headers Browser::headers() const {
+    if (m_cookie.empty()) return {};
+    return {{"Cookie", m_cookie}};
+}
+
+httplib::Result Browser::keep(httplib::Result result) {
+    if (!result) return result;
+    for (auto [it, end] = result->headers.equal_range("Set-Cookie"); it != end; ++it) {
+        std::string value = it->second.substr(0, it->second.find(';'));
+        m_cookie = value.back() == '=' ? "" : value;
+    }
+    return result;
+}
+
+httplib::Result Browser::get(const std::string& path) { return keep(m_client.Get(path, headers())); }
+
+httplib::Result Browser::post(const std::string& path, const std::string& body) {
+    return keep(m_client.Post(path, headers(), body, "application/json"));
+}
+
+httplib::Result Browser::post_json(const std::string& path, const nlohmann::json& body) {
+    return post(path, body.dump());
+}
+
+httplib::Result Browser::put_json(const std::string& path, const nlohmann::json& body) {
+    return keep(m_client.Put(path, headers(), body.dump(), "application/json"));
+}
+
+httplib::Result Browser::del_json(const std::string& path, const nlohmann::json& body) {
+    return keep(m_client.Delete(path, headers(), body.dump(), "application/json"));
+}
+
+httplib::Result Browser::del(const std::string& path) { return keep(m_client.Delete(path, headers())); }
+
+std::string raw_request(int port, const std::string& request) {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::string answer;
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+        send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+        char buffer[4096];
+        for (ssize_t n; (n = recv(fd, buffer, sizeof buffer, 0)) > 0;) answer.append(buffer, n);
+    }
+    close(fd);
+    return answer;
+}
+
+nlohmann::json json_of(const httplib::Result& result) {
+    if (!result) return nullptr;
+    auto parsed = nlohmann::json::parse(result->body, nullptr, false);
+    return parsed.is_discarded() ? nlohmann::json(nullptr) : parsed;
+}
+
+std::string link_in(const std::string& mail, const std::string& prefix) {
+    size_t start = mail.find(prefix);
+    if (start == std::string::npos) return "";
+    size_t end = mail.find_first_of(" \r\n", start);
+    return mail.substr(start, end - start);
+}
+
+std::string last_segment(const std::string& url) { return url.substr(url.rfind('/') + 1); }
+
+}  // namespace vespane::server::testing

@@ -1,0 +1,169 @@
+// The month calendar: a Sunday-first grid of days with stamp dots, hearts, cycle starts and today.
+import '../../styles/calendar.css';
+import {
+  cycleService,
+  firstWeekdayOfMonth,
+  monthDateKeys,
+  monthYearLabel,
+  observationService,
+  todayKey,
+  type Cycle,
+  type DateKey,
+  type Observation,
+} from '../../core';
+import { el } from '../../ui/dom';
+import { renderCalendarStamp } from '../../ui/stamp';
+import { openObservationDialog } from '../entry-dialog/entry-dialog';
+import {
+  buildSampleChartData,
+  allSampleObservations,
+  SAMPLE_MONTH,
+} from '../chart/sample-chart-data';
+import { initialMonth, monthOf, monthRange, shiftMonth, type YearMonth } from './calendar-month';
+
+const WEEKDAYS = ['Sun', 'Mon', 'Tue', 'Wed', 'Thu', 'Fri', 'Sat'];
+
+/** The month shown, kept for the life of the page; unset until the first render after a reset. */
+let displayed: YearMonth | undefined;
+const latestRender = new WeakMap<HTMLElement, object>();
+
+export function resetCalendarMonth(): void {
+  displayed = undefined;
+}
+
+interface MonthData {
+  observations: Map<DateKey, Observation>;
+  cycleStarts: Set<DateKey>;
+  sample: boolean;
+}
+
+export async function renderCalendarView(container: HTMLElement): Promise<void> {
+  const token = {};
+  latestRender.set(container, token);
+  const current = () => latestRender.get(container) === token;
+  const cycles = await quietly(cycleService.getAll());
+  if (!cycles || !current()) return;
+  const sampleDismissed = Boolean(localStorage.getItem('sampleDismissed'));
+  displayed ??= initialMonth(cycles.length > 0, sampleDismissed, todayKey(), SAMPLE_MONTH);
+  const month = displayed;
+  const rerender = () => void renderCalendarView(container);
+  const go = (next: YearMonth) => {
+    displayed = next;
+    rerender();
+  };
+  const days = gridHead(month);
+  container.replaceChildren(monthNav(month, go), days);
+  const data = await quietly(monthData(month, cycles, sampleDismissed));
+  if (!data || !current()) return;
+  const today = todayKey();
+  for (const date of monthDateKeys(month.year, month.month))
+    days.append(dayButton(date, data, today, rerender));
+  const target = data.sample ? { ...SAMPLE_MONTH } : monthOf(today);
+  container.append(
+    el(
+      'button',
+      {
+        type: 'button',
+        class: 'btn btn-secondary btn-block calendar-jump',
+        onclick: () => go(target),
+      },
+      data.sample ? 'Go to Sample Month' : 'Go to Today',
+    ),
+  );
+}
+
+/** A store read that fails leaves the view as far as it was built, without a message. */
+async function quietly<T>(read: Promise<T>): Promise<T | undefined> {
+  try {
+    return await read;
+  } catch {
+    return undefined;
+  }
+}
+
+async function monthData(
+  month: YearMonth,
+  cycles: Cycle[],
+  sampleDismissed: boolean,
+): Promise<MonthData> {
+  const [from, to] = monthRange(month);
+  if (cycles.length > 0) {
+    const days = await observationService.getRange(from, to);
+    return collect(days, cycles, false);
+  }
+  if (sampleDismissed) return collect([], [], false);
+  // A fresh copy: edits made on the sample chart never show here.
+  const sample = buildSampleChartData();
+  const days = allSampleObservations(sample).filter((day) => day.date >= from && day.date <= to);
+  return collect(days, sample.cycles, true);
+}
+
+function collect(days: Observation[], cycles: Cycle[], sample: boolean): MonthData {
+  return {
+    observations: new Map(days.map((day) => [day.date, day])),
+    cycleStarts: new Set(cycles.map((cycle) => cycle.startDate)),
+    sample,
+  };
+}
+
+function monthNav(month: YearMonth, go: (next: YearMonth) => void): HTMLElement {
+  const button = (symbol: string, label: string, delta: number) =>
+    el(
+      'button',
+      {
+        type: 'button',
+        class: 'calendar-nav-btn',
+        'aria-label': label,
+        onclick: () => go(shiftMonth(month, delta)),
+      },
+      symbol,
+    );
+  return el(
+    'div',
+    { class: 'calendar-nav' },
+    button('‹', 'Previous month', -1),
+    el('h2', { class: 'calendar-title' }, monthYearLabel(month.year, month.month)),
+    button('›', 'Next month', 1),
+  );
+}
+
+/** The grid with its weekday headers and the blanks before the month's first day. */
+function gridHead(month: YearMonth): HTMLElement {
+  const node = el('div', { class: 'calendar-grid' });
+  for (const name of WEEKDAYS) node.append(el('div', { class: 'calendar-weekday' }, name));
+  const blanks = firstWeekdayOfMonth(month.year, month.month);
+  for (let i = 0; i < blanks; i++)
+    node.append(el('div', { class: 'calendar-day empty', 'aria-hidden': 'true' }));
+  return node;
+}
+
+function dayButton(
+  date: DateKey,
+  data: MonthData,
+  today: DateKey,
+  rerender: () => void,
+): HTMLElement {
+  const observation = data.observations.get(date);
+  const classes = ['calendar-day'];
+  if (date === today) classes.push('today');
+  if (observation) classes.push('has-obs');
+  if (data.cycleStarts.has(date)) classes.push('cycle-start');
+  return el(
+    'button',
+    {
+      type: 'button',
+      class: classes.join(' '),
+      'data-date': date,
+      'aria-current': date === today ? 'date' : null,
+      onclick: () => openObservationDialog({ date, existing: observation, onClose: rerender }),
+    },
+    el('span', { class: 'calendar-day-num' }, Number(date.slice(8))),
+    observation?.stamp ? renderCalendarStamp(observation.stamp) : null,
+    observation?.intercourse === true &&
+      el(
+        'span',
+        { class: 'calendar-intercourse', role: 'img', 'aria-label': 'intercourse recorded' },
+        '❤️',
+      ),
+  );
+}

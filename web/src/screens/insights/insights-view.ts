@@ -1,0 +1,83 @@
+// The insights screen: counts, average cycle length, the latest peak day and the length trend.
+import '../../styles/insights.css';
+import {
+  cycleService,
+  monthDayLabel,
+  observationService,
+  type Cycle,
+  type Observation,
+} from '../../core';
+import { el } from '../../ui/dom';
+import { insightsStats, type InsightsStats } from './insights-stats';
+import { trendChart } from './trend-chart';
+
+const latestRender = new WeakMap<HTMLElement, object>();
+
+export async function renderInsightsView(container: HTMLElement): Promise<void> {
+  const token = {};
+  latestRender.set(container, token);
+  container.replaceChildren();
+  let cycles: Cycle[];
+  let observations: Observation[];
+  try {
+    [cycles, observations] = await Promise.all([
+      cycleService.getAll(),
+      observationService.getAll(),
+    ]);
+  } catch {
+    // A failed read leaves the view empty, without a message.
+    return;
+  }
+  if (latestRender.get(container) !== token) return;
+  if (cycles.length === 0 && observations.length === 0) {
+    container.append(
+      el(
+        'div',
+        { class: 'empty-state' },
+        el('h2', {}, 'No Insights Yet'),
+        el(
+          'p',
+          {},
+          'Record a few observations and your cycle summary and trends will appear here.',
+        ),
+      ),
+    );
+    return;
+  }
+  const stats = insightsStats(cycles, observations.length);
+  container.append(summaryCard(stats));
+  if (stats.completedLengths.length > 0) {
+    container.append(
+      el(
+        'section',
+        { class: 'card insights-trend-card' },
+        el('h2', { class: 'section-label' }, 'Cycle length trend'),
+        trendChart(stats.completedLengths),
+      ),
+    );
+  }
+}
+
+function summaryCard(stats: InsightsStats): HTMLElement {
+  const rows: [string, string][] = [
+    ['Cycles recorded', String(stats.cycleCount)],
+    ['Observations', String(stats.observationCount)],
+  ];
+  if (stats.averageLength !== undefined)
+    rows.push(['Average cycle length', `${stats.averageLength} days`]);
+  if (stats.latestPeakDay !== undefined)
+    rows.push(['Latest peak day', monthDayLabel(stats.latestPeakDay)]);
+  return el(
+    'section',
+    { class: 'card insights-summary' },
+    el('h2', { class: 'section-label' }, 'Summary'),
+    rows.map(([label, value]) =>
+      el(
+        'div',
+        { class: 'insights-stat' },
+        el('span', { class: 'insights-stat-label' }, label),
+        el('span', { class: 'insights-stat-value' }, value),
+      ),
+    ),
+  );
+}
