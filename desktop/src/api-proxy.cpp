@@ -7,6 +7,7 @@
 #include "cookies-file.h"
 #include "status-text.h"
 #include "text-decoding.h"
+#include "url.h"
 
 namespace vespane::desktop {
 namespace {
@@ -29,6 +30,13 @@ bool is_visible_ascii(std::string_view value) {
         if (u != '\t' && (u < 0x20 || u > 0x7E)) return false;
     }
     return true;
+}
+
+// The client resolves "." and ".." segments before sending, so "/api/../x" would leave /api/:
+// the check applies to the path as it will be sent.
+bool stays_under_api(std::string_view path) {
+    if (!path.starts_with("/api/")) return false;
+    return remove_dot_segments(path.substr(0, path.find_first_of("?#"))).starts_with("/api/");
 }
 
 Error bad_arguments(const std::string& what) {
@@ -78,7 +86,7 @@ Result<std::unique_ptr<ApiProxy>> ApiProxy::open(std::string service_base_url,
 Result<nlohmann::ordered_json> ApiProxy::handle(const json& args) {
     if (args.is_object() && args.contains("path") && args["path"].is_string()) {
         const std::string& path = args["path"].get_ref<const std::string&>();
-        if (!path.starts_with("/api/")) return Error{"refusing to proxy non-/api path: " + path};
+        if (!stays_under_api(path)) return Error{"refusing to proxy non-/api path: " + path};
     }
     auto request = request_from_args(args);
     if (!request) return request.error();

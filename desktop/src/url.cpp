@@ -25,32 +25,6 @@ bool valid_host_char(char c) {
     return std::isalnum(u) || c == '-' || c == '.' || c == '_' || c == '%';
 }
 
-// Removes "." and ".." segments (RFC 3986 section 5.2.4).
-std::string remove_dot_segments(std::string_view path) {
-    std::vector<std::string_view> out;
-    size_t start = 1;
-    bool trailing_slash = false;
-    while (start <= path.size()) {
-        size_t end = path.find('/', start);
-        if (end == std::string_view::npos) end = path.size();
-        std::string_view segment = path.substr(start, end - start);
-        trailing_slash = false;
-        if (segment == "..") {
-            if (!out.empty()) out.pop_back();
-            trailing_slash = true;
-        } else if (segment == ".") {
-            trailing_slash = true;
-        } else {
-            out.push_back(segment);
-        }
-        start = end + 1;
-    }
-    std::string result;
-    for (auto segment : out) result += "/" + std::string(segment);
-    if (trailing_slash || result.empty()) result += "/";
-    return result;
-}
-
 }  // namespace
 
 std::string Url::origin() const {
@@ -131,6 +105,31 @@ Result<Url> resolve_url(const Url& base, std::string_view reference) {
     std::string merged = base.path.substr(0, base.path.rfind('/') + 1) + std::string(path);
     url.path = remove_dot_segments(merged);
     return url;
+}
+
+std::string remove_dot_segments(std::string_view path) {
+    std::vector<std::string_view> out;
+    size_t start = 1;
+    bool trailing_slash = false;
+    while (start <= path.size()) {
+        size_t end = path.find('/', start);
+        if (end == std::string_view::npos) end = path.size();
+        std::string_view segment = path.substr(start, end - start);
+        trailing_slash = false;
+        if (segment == "..") {
+            if (!out.empty()) out.pop_back();
+            trailing_slash = true;
+        } else if (segment == ".") {
+            trailing_slash = true;
+        } else {
+            out.push_back(segment);
+        }
+        start = end + 1;
+    }
+    std::string result;
+    for (auto segment : out) result += "/" + std::string(segment);
+    if (trailing_slash || result.empty()) result += "/";
+    return result;
 }
 
 bool is_loopback_host(std::string_view host) {

@@ -29,6 +29,10 @@ Result<Url> parse_url(std::string_view text);
 /// absolute-path or relative-path references; "." and ".." segments of relative paths).
 Result<Url> resolve_url(const Url& base, std::string_view reference);
 
+/// Removes "." and ".." segments from an absolute path (RFC 3986 section 5.2.4), as HTTP
+/// clients do before sending it.
+std::string remove_dot_segments(std::string_view path);
+
 /// True for "localhost" (and its sub-domains), 127.0.0.0/8 and [::1].
 bool is_loopback_host(std::string_view host);
 

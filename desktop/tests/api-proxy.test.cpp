@@ -161,6 +161,11 @@ TEST_F(ApiProxyTest, SendsPathQueryAndBodyWithDefaultHeaders) {
     EXPECT_EQ(seen().header("Accept"), "application/json");
 }
 
+TEST_F(ApiProxyTest, DotSegmentsThatStayUnderApiAreSentResolved) {
+    ASSERT_TRUE(call("GET", "/api/x/../echo?q=../../y"));
+    EXPECT_EQ(seen().path, "/api/echo?q=../../y");
+}
+
 TEST_F(ApiProxyTest, EmptyPostAndGetCarryNoBody) {
     ASSERT_TRUE(call("POST", "/api/echo"));
     EXPECT_EQ(seen().body, "");
@@ -272,6 +277,9 @@ TEST_F(ApiProxyTest, RefusesOtherPathsAndBadMethods) {
         {"GET", "/api", "refusing to proxy non-/api path: /api"},
         {"GET", "", "refusing to proxy non-/api path: "},
         {"GET", "//evil.test/api/x", "refusing to proxy non-/api path: //evil.test/api/x"},
+        {"GET", "/api/../updates/x", "refusing to proxy non-/api path: /api/../updates/x"},
+        {"GET", "/api/x/../../admin?a=/api/",
+         "refusing to proxy non-/api path: /api/x/../../admin?a=/api/"},
         {"GE T", "/api/echo", "bad method: invalid HTTP method"},
         {"", "/api/echo", "bad method: invalid HTTP method"},
         {"GET\r\n", "/api/echo", "bad method: invalid HTTP method"},

@@ -20,7 +20,7 @@ std::tm utc_parts(int64_t epoch_ms) {
 std::string iso_time(int64_t epoch_ms) {
     std::tm p = utc_parts(epoch_ms);
     int ms = static_cast<int>(((epoch_ms % 1000) + 1000) % 1000);
-    char text[32];
+    char text[64];
     std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", p.tm_year + 1900,
                   p.tm_mon + 1, p.tm_mday, p.tm_hour, p.tm_min, p.tm_sec, ms);
     return text;

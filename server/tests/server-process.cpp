@@ -4,6 +4,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -68,6 +69,8 @@ int start_process(const fs::path& root, const ServerOptions& options) {
     pid_t pid = fork();
     if (pid < 0) throw std::runtime_error("fork failed");
     if (pid > 0) return pid;
+    // The service must not outlive a test process that crashes.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
     for (const auto& [name, value] : options.env) setenv(name.c_str(), value.c_str(), 1);
     setenv("VESPANE_TEST_CLOCK_FILE", (root / "clock-offset").c_str(), 1);
     std::string log = (root / "server.log").string();
@@ -134,6 +137,8 @@ std::string ServerProcess::wait_for_mail(size_t n) const {
 }
 
 Browser::Browser(const ServerProcess& server) : m_client("127.0.0.1", server.port()) {
+    // A service that refuses a body early closes the connection; that is an answer, not a crash.
+    signal(SIGPIPE, SIG_IGN);
     m_client.set_read_timeout(30, 0);
 }
 

@@ -11,6 +11,7 @@ import {
   type NavKey,
 } from './ui/frame';
 import { el } from './ui/dom';
+import { claimRender } from './ui/latest-render';
 import { on, pathOfHash, type RouteParams } from './ui/router';
 import { renderCalendarView, resetCalendarMonth } from './screens/calendar/calendar-view';
 import { renderChartView } from './screens/chart/chart-view';
@@ -63,6 +64,8 @@ export const routeTable: readonly RouteDef[] = [
 
 async function renderScreen(screen: Screen, params: RouteParams): Promise<void> {
   const container = mainContent();
+  // Any route change outdates a screen still reading the store for the previous one.
+  claimRender(container);
   try {
     await screen(container, params);
   } catch (error) {

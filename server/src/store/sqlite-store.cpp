@@ -20,7 +20,9 @@ SqliteStore::SqliteStore(const std::string& path, int connections) {
     }
 }
 
-SqliteStore::Lease::Lease(SqliteStore& store) : m_store(store) {
+SqliteStore::Lease::Lease(SqliteStore& store, Access access)
+    : m_write_lock(store.m_write_mutex, std::defer_lock), m_store(store) {
+    if (access == Access::Write) m_write_lock.lock();
     std::unique_lock lock(store.m_mutex);
     store.m_returned.wait(lock, [&] { return !store.m_idle.empty(); });
     m_connection = store.m_idle.back();
@@ -57,7 +59,7 @@ std::optional<int64_t> SqliteStore::create_account(const NewAccount& a, const To
 }
 
 std::optional<Account> SqliteStore::read_account(const char* sql, auto&& bind_key) {
-    Lease db(*this);
+    Lease db(*this, Access::Read);
     Statement read(*db, sql);
     bind_key(read);
     if (!read.step()) return std::nullopt;
@@ -112,7 +114,7 @@ void SqliteStore::add_session(int64_t account_id, const TokenGrant& session) {
 }
 
 std::optional<int64_t> SqliteStore::session_account(const std::string& token_hash, int64_t now) {
-    Lease db(*this);
+    Lease db(*this, Access::Read);
     Statement read(*db, "SELECT account_id FROM sessions WHERE token_hash = ? AND expires_at > ?");
     read.bind(1, token_hash).bind(2, now);
     if (!read.step()) return std::nullopt;
@@ -196,7 +198,7 @@ void SqliteStore::put_sync_copy(int64_t account_id, const std::string& answer,
 }
 
 std::optional<std::string> SqliteStore::sync_copy(int64_t account_id) {
-    Lease db(*this);
+    Lease db(*this, Access::Read);
     Statement read(*db, "SELECT answer FROM sync_copies WHERE account_id = ?");
     read.bind(1, account_id);
     if (!read.step()) return std::nullopt;
@@ -216,7 +218,7 @@ void SqliteStore::put_share_link(int64_t account_id, const ShareLink& link) {
 }
 
 std::optional<ShareLink> SqliteStore::share_link(int64_t account_id) {
-    Lease db(*this);
+    Lease db(*this, Access::Read);
     Statement read(*db, "SELECT token, expires_at FROM share_links WHERE account_id = ?");
     read.bind(1, account_id);
     if (!read.step()) return std::nullopt;
@@ -236,7 +238,7 @@ void SqliteStore::revoke_share_link(int64_t account_id) {
 }
 
 std::optional<SharedCopy> SqliteStore::shared_copy(const std::string& token) {
-    Lease db(*this);
+    Lease db(*this, Access::Read);
     Statement read(*db,
                    "SELECT l.expires_at, c.share_data, c.share_updated_at FROM share_links l "
                    "LEFT JOIN sync_copies c ON c.account_id = l.account_id WHERE l.token = ?");

@@ -42,16 +42,21 @@ public:
     void add_feedback(const FeedbackEntry& entry) override;
 
 private:
-    /// A connection borrowed from the pool for one store call; returned on destruction.
+    enum class Access { Read, Write };
+
+    /// A connection borrowed from the pool for one store call; returned on destruction. A write
+    /// lease also holds the store's write lock: writers queue here rather than in SQLite's busy
+    /// handler, which sleeps up to 100 ms between attempts.
     class Lease {
     public:
-        explicit Lease(SqliteStore& store);
+        explicit Lease(SqliteStore& store, Access access = Access::Write);
         ~Lease();
         Lease(const Lease&) = delete;
         Lease& operator=(const Lease&) = delete;
         SqliteConnection& operator*() const { return *m_connection; }
 
     private:
+        std::unique_lock<std::mutex> m_write_lock;
         SqliteStore& m_store;
         SqliteConnection* m_connection;
     };
@@ -59,7 +64,8 @@ private:
     std::optional<Account> read_account(const char* sql, auto&& bind_key);
 
     std::vector<std::unique_ptr<SqliteConnection>> m_connections;
-    std::mutex m_mutex;  // guards m_idle
+    std::mutex m_write_mutex;  // held by the one connection that writes
+    std::mutex m_mutex;        // guards m_idle
     std::condition_variable m_returned;
     std::vector<SqliteConnection*> m_idle;
 };

@@ -261,8 +261,8 @@ test('with an in-memory source, Save and Delete go to the source; a failure keep
   page,
 }) => {
   await open(page);
-  const result = await page.evaluate(async () => {
-    const saved: unknown[] = [];
+  await page.evaluate(() => {
+    const calls: unknown[] = [];
     let fail = true;
     const existing = {
       date: '2025-02-02',
@@ -271,25 +271,29 @@ test('with an in-memory source, Save and Delete go to the source; a failure keep
       stamp: 'green',
       updatedAt: '',
     } as const;
-    window.entry.openObservationDialog({
-      date: existing.date,
-      existing: { ...existing },
-      source: {
-        observations: [{ ...existing }],
-        onSave: (record) => {
-          if (fail) {
-            fail = false;
-            throw new Error('The sample chart is read-only right now');
-          }
-          saved.push(record);
+    const openSample = (): void =>
+      window.entry.openObservationDialog({
+        date: existing.date,
+        existing: { ...existing },
+        source: {
+          observations: [{ ...existing }],
+          onSave: (record) => {
+            if (fail) {
+              fail = false;
+              throw new Error('The sample chart is read-only right now');
+            }
+            calls.push(['save', record]);
+          },
+          onDelete: (date) => void calls.push(['delete', date]),
         },
-        onDelete: () => {},
-      },
-      onClose: () => (window.completions = 1),
-    });
-    return { saved };
+        onClose: () => (window.completions = (window.completions ?? 0) + 1),
+      });
+    Object.assign(window, { sourceCalls: calls, openSample });
+    openSample();
   });
-  expect(result.saved).toEqual([]);
+  const calls = (): Promise<unknown[]> =>
+    page.evaluate(() => (window as unknown as { sourceCalls: unknown[] }).sourceCalls);
+
   await press(page, '6 - Sticky (¼")');
   await press(page, 'Save');
   await expect(
@@ -302,7 +306,18 @@ test('with an in-memory source, Save and Delete go to the source; a failure keep
 
   await press(page, 'Save');
   await expect(sheet(page)).toHaveCount(0);
-  expect(await page.evaluate(() => window.completions)).toBe(1);
+  expect(await calls()).toEqual([
+    [
+      'save',
+      expect.objectContaining({ date: '2025-02-02', mucusStretch: '6', stamp: 'whiteBaby' }),
+    ],
+  ]);
+
+  await page.evaluate(() => (window as unknown as { openSample: () => void }).openSample());
+  await press(page, 'Delete');
+  await expect(sheet(page)).toHaveCount(0);
+  expect((await calls())[1]).toEqual(['delete', '2025-02-02']);
+  expect(await page.evaluate(() => window.completions)).toBe(2);
   expect(await stored(page, '2025-02-02')).toBeUndefined();
   await expect(page.locator('.toast-error')).toHaveCount(0, { timeout: 5000 });
 });

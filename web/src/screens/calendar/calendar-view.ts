@@ -12,6 +12,7 @@ import {
   type Observation,
 } from '../../core';
 import { el } from '../../ui/dom';
+import { claimRender } from '../../ui/latest-render';
 import { renderCalendarStamp } from '../../ui/stamp';
 import { openObservationDialog } from '../entry-dialog/entry-dialog';
 import {
@@ -25,7 +26,6 @@ const WEEKDAYS = ['Sun', 'Mon', 'Tue', 'Wed', 'Thu', 'Fri', 'Sat'];
 
 /** The month shown, kept for the life of the page; unset until the first render after a reset. */
 let displayed: YearMonth | undefined;
-const latestRender = new WeakMap<HTMLElement, object>();
 
 export function resetCalendarMonth(): void {
   displayed = undefined;
@@ -38,9 +38,7 @@ interface MonthData {
 }
 
 export async function renderCalendarView(container: HTMLElement): Promise<void> {
-  const token = {};
-  latestRender.set(container, token);
-  const current = () => latestRender.get(container) === token;
+  const current = claimRender(container);
   const cycles = await quietly(cycleService.getAll());
   if (!cycles || !current()) return;
   const sampleDismissed = Boolean(localStorage.getItem('sampleDismissed'));

@@ -8,6 +8,7 @@ import {
 } from '../../core';
 import '../../styles/chart.css';
 import { el } from '../../ui/dom';
+import { claimRender } from '../../ui/latest-render';
 import { openObservationDialog, type ObservationDialogSource } from '../entry-dialog/entry-dialog';
 import { columnCount, columnsNeeded, rowExtents, sampleRowExtents } from './chart-geometry';
 import { chartLegend, sampleLegend } from './chart-legend';
@@ -25,17 +26,8 @@ import {
 const FORCE_SAMPLE = 'forceSampleChart';
 const SAMPLE_DISMISSED = 'sampleDismissed';
 
-/** The latest render started for each container; an older one that is still reading gives up. */
-const latestRender = new WeakMap<HTMLElement, object>();
-
-function claim(container: HTMLElement): () => boolean {
-  const token = {};
-  latestRender.set(container, token);
-  return () => latestRender.get(container) === token;
-}
-
 export async function renderChartView(container: HTMLElement): Promise<void> {
-  const current = claim(container);
+  const current = claimRender(container);
   container.replaceChildren();
   if (localStorage.getItem(FORCE_SAMPLE) === 'true') {
     renderSampleChart(container);
@@ -88,7 +80,7 @@ function renderUserChart(container: HTMLElement, cycles: Cycle[], days: Observat
 
 /** Draws the built-in sample, which edits only its in-memory copy. */
 export function renderSampleChart(container: HTMLElement): void {
-  claim(container);
+  claimRender(container);
   const data = getSampleChartData();
   const rows: ChartRow[] = data.cycles.map((cycle, i) => {
     const observations = data.observationsByCycle.get(cycle.id!) ?? [];
@@ -169,7 +161,7 @@ function sampleBanner(container: HTMLElement): HTMLElement {
       }
     : () => {
         localStorage.setItem(SAMPLE_DISMISSED, 'true');
-        claim(container);
+        claimRender(container);
         container.replaceChildren();
         showEmptyState(container);
       };

@@ -10,16 +10,14 @@ import {
   type Observation,
 } from '../../core';
 import { el } from '../../ui/dom';
+import { claimRender } from '../../ui/latest-render';
 import { navigate } from '../../ui/router';
 import { renderStamp } from '../../ui/stamp';
 import { openObservationDialog } from '../entry-dialog/entry-dialog';
 import { dayRows } from './day-rows';
 
-const latestRender = new WeakMap<HTMLElement, object>();
-
 export async function renderDayDetail(container: HTMLElement, date: string): Promise<void> {
-  const token = {};
-  latestRender.set(container, token);
+  const current = claimRender(container);
   container.replaceChildren();
   if (!isDateKey(date)) {
     container.append(invalidDate());
@@ -32,7 +30,7 @@ export async function renderDayDetail(container: HTMLElement, date: string): Pro
     // A failed read leaves the view empty, without a message.
     return;
   }
-  if (latestRender.get(container) !== token) return;
+  if (!current()) return;
   const redraw = () => void renderDayDetail(container, date);
   container.append(
     header(date),

@@ -8,14 +8,12 @@ import {
   type Observation,
 } from '../../core';
 import { el } from '../../ui/dom';
+import { claimRender } from '../../ui/latest-render';
 import { insightsStats, type InsightsStats } from './insights-stats';
 import { trendChart } from './trend-chart';
 
-const latestRender = new WeakMap<HTMLElement, object>();
-
 export async function renderInsightsView(container: HTMLElement): Promise<void> {
-  const token = {};
-  latestRender.set(container, token);
+  const current = claimRender(container);
   container.replaceChildren();
   let cycles: Cycle[];
   let observations: Observation[];
@@ -28,7 +26,7 @@ export async function renderInsightsView(container: HTMLElement): Promise<void> 
     // A failed read leaves the view empty, without a message.
     return;
   }
-  if (latestRender.get(container) !== token) return;
+  if (!current()) return;
   if (cycles.length === 0 && observations.length === 0) {
     container.append(
       el(

@@ -1,0 +1,142 @@
+#!/usr/bin/env bash
+# Benchmarks the service's sync copy over loopback with wrk: download and upload of a 1 MB copy
+# (16 connections) with 10,000 accounts in the SQLite store, against nginx serving the same
+# 1 MB answer from disk in the same run. Prints medians of several runs and the ratio.
+# Expects the release build (scripts/build.sh). Usage: run.sh [runs] [seconds-per-run]
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+root=$PWD
+runs=${1:-5}
+seconds=${2:-8}
+binary=$root/build/release/server/vespane-server
+[ -x "$binary" ] || { echo "build the service first (scripts/build.sh)" >&2; exit 1; }
+
+work=$(mktemp -d)
+server_pid=""
+nginx_pid=""
+cleanup() {
+  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null
+  [ -n "$nginx_pid" ] && kill "$nginx_pid" 2>/dev/null && wait "$nginx_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
+wait_for() { for _ in $(seq 200); do curl -s -o /dev/null "$1" && return 0; sleep 0.05; done; echo "no answer from $1" >&2; return 1; }
+
+# The service, its bench account and 10,000 other accounts with small copies and a session each.
+port=$(free_port)
+mkdir -p "$work/data" "$work/web"
+"$binary" --listen "127.0.0.1:$port" --data-dir "$work/data" --web-root "$work/web" \
+  >"$work/server.log" 2>&1 &
+server_pid=$!
+base=http://127.0.0.1:$port
+wait_for "$base/api/auth/me"
+sqlite3 "$work/data/vespane.sqlite3" <<'SQL' >/dev/null
+PRAGMA busy_timeout=5000;
+BEGIN;
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000)
+INSERT INTO accounts (email, email_key, first_name, password_hash, encryption_salt, email_verified, created_at)
+SELECT 'user' || i || '@example.org', 'user' || i || '@example.org', 'User', '$argon2id$v=19$m=65536,t=2,p=1$c2FsdHNhbHRzYWx0c2FsdA$aGFzaGhhc2hoYXNoaGFzaGhhc2hoYXNoaGFzaGhhc2g',
+       'c2FsdHNhbHRzYWx0c2FsdA==', 1, 0 FROM n;
+INSERT INTO sessions (token_hash, account_id, expires_at)
+SELECT lower(hex(randomblob(32))), id, 4102444800000 FROM accounts;
+INSERT INTO sync_copies (account_id, answer, updated_at)
+SELECT id, '{"e2e":true,"encryptedData":"' || hex(randomblob(512)) || '","updatedAt":"2025-01-05T09:03:07.042Z"}',
+       '2025-01-05T09:03:07.042Z' FROM accounts;
+COMMIT;
+SQL
+curl -s -c "$work/cookies" -H 'Content-Type: application/json' \
+  -d '{"firstName":"Bench","email":"bench@example.org","password":"bench-password"}' \
+  "$base/api/auth/register" >/dev/null
+cookie=$(awk '$6 == "vespane_session" { print "vespane_session=" $7 }' "$work/cookies")
+[ -n "$cookie" ] || { echo "registration failed" >&2; exit 1; }
+
+# A 1 MB encrypted copy (Base64 text as the pages send it).
+python3 - "$work/upload.json" <<'PY'
+import base64, json, os, sys
+blob = ":".join(base64.b64encode(os.urandom(n)).decode() for n in (12, 16, 786400))
+open(sys.argv[1], "w").write(json.dumps({"encryptedData": blob}))
+PY
+curl -sf -b "$cookie" -H 'Content-Type: application/json' --data-binary "@$work/upload.json" \
+  "$base/api/sync/upload" >/dev/null
+curl -sf -b "$cookie" -o "$work/download.json" "$base/api/sync/download"
+echo "accounts in the store: $(sqlite3 "$work/data/vespane.sqlite3" 'SELECT COUNT(*) FROM accounts')," \
+  "copy: $(stat -c %s "$work/upload.json") bytes up, $(stat -c %s "$work/download.json") bytes down"
+
+# nginx serving the same answer from disk, as its own process.
+nginx_port=$(free_port)
+mkdir -p "$work/nginx/html" "$work/nginx/logs"
+cp "$work/download.json" "$work/nginx/html/download.json"
+# nginx workers may run as another user than the one that made the temporary folder.
+chmod 755 "$work" "$work/nginx" "$work/nginx/html"
+chmod 644 "$work/nginx/html/download.json"
+cat >"$work/nginx/nginx.conf" <<CONF
+worker_processes auto;
+pid $work/nginx/nginx.pid;
+error_log $work/nginx/logs/error.log;
+events { worker_connections 1024; }
+http {
+  access_log off;
+  sendfile on;
+  tcp_nopush on;
+  keepalive_requests 100000;
+  client_body_temp_path $work/nginx/body;
+  proxy_temp_path $work/nginx/proxy;
+  fastcgi_temp_path $work/nginx/fastcgi;
+  uwsgi_temp_path $work/nginx/uwsgi;
+  scgi_temp_path $work/nginx/scgi;
+  server {
+    listen 127.0.0.1:$nginx_port;
+    root $work/nginx/html;
+    default_type application/json;
+  }
+}
+CONF
+nginx -p "$work/nginx" -c "$work/nginx/nginx.conf" -g 'daemon off;' &
+nginx_pid=$!
+wait_for "http://127.0.0.1:$nginx_port/download.json"
+
+cat >"$work/upload.lua" <<LUA
+wrk.method = "POST"
+wrk.headers["Content-Type"] = "application/json"
+wrk.headers["Cookie"] = "$cookie"
+local f = io.open("$work/upload.json", "rb")
+wrk.body = f:read("*a")
+f:close()
+LUA
+
+# Prints "requests/s p99-ms" of one wrk run.
+measure() {
+  wrk -t2 -c16 -d"${seconds}s" --timeout 30s --latency "$@" | awk '
+    /Requests\/sec/ { rps = $2 }
+    $1 == "99%" { v = $2; ms = v + 0
+      if (v ~ /us$/) ms = ms / 1000; else if (v ~ /ms$/) ms = ms; else if (v ~ /s$/) ms = ms * 1000
+      p99 = ms }
+    / Non-2xx/ { bad = $NF }
+    END { if (bad > 0) { print "non-2xx answers: " bad > "/dev/stderr"; exit 1 } printf "%.1f %.2f\n", rps, p99 }'
+}
+
+for kind in nginx download upload; do : >"$work/$kind.txt"; done
+for run in $(seq "$runs"); do
+  measure "http://127.0.0.1:$nginx_port/download.json" >>"$work/nginx.txt"
+  measure -H "Cookie: $cookie" "$base/api/sync/download" >>"$work/download.txt"
+  measure -s "$work/upload.lua" "$base/api/sync/upload" >>"$work/upload.txt"
+  echo "run $run/$runs: nginx $(tail -1 "$work/nginx.txt"), download $(tail -1 "$work/download.txt"), upload $(tail -1 "$work/upload.txt") (req/s p99-ms)"
+done
+
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+report() {
+  local name=$1
+  local rps p99
+  rps=$(cut -d' ' -f1 "$work/$name.txt" | median)
+  p99=$(cut -d' ' -f2 "$work/$name.txt" | median)
+  printf '%-32s %10.1f req/s  p99 %8.2f ms\n' "$2" "$rps" "$p99"
+  eval "${name}_rps=$rps"
+}
+echo "== 1 MB sync copy, 16 connections, medians of $runs runs of ${seconds}s"
+report nginx "nginx static file (baseline)"
+report download "vespane-server download"
+report upload "vespane-server upload"
+awk -v d="$download_rps" -v n="$nginx_rps" 'BEGIN { printf "download / nginx: %.0f %% (goal: at least 50 %%)\n", 100 * d / n }'
+awk -v u="$upload_rps" -v n="$nginx_rps" 'BEGIN { printf "upload / nginx download: %.0f %%\n", 100 * u / n }'
