@@ -17,12 +17,24 @@ step() {
   fi
 }
 
+# A test suite counts its own failures; it counts as one failed test only when it ended without
+# writing its report (it crashed, or could not start).
+suite() {
+  local name=$1 report=$2
+  shift 2
+  echo "== $name"
+  if ! "$@" && [ ! -s "$report" ]; then
+    echo "$name" >>"$results/failed-steps"
+    return 1
+  fi
+}
+
 step setup scripts/setup.sh || { node scripts/summarize-tests.mjs "$results"; exit 1; }
 step lint bash -c 'cd web && npx eslint . && npx prettier --check . && npx tsc --noEmit'
 step web-build bash -c 'cd web && npx vite build'
-step web-unit bash -c "cd web && npx vitest run --reporter=default --reporter=json --outputFile.json='$results/vitest.json'"
+suite web-unit "$results/vitest.json" bash -c "cd web && npx vitest run --reporter=default --reporter=json --outputFile.json='$results/vitest.json'"
 step cpp-build bash -c 'cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DVESPANE_SANITIZE=ON >/dev/null && cmake --build build/test -j "$(nproc)"' &&
-  step cpp-tests bash -c "cd build/test && ctest --output-on-failure --output-junit '$results/ctest.xml'"
-step web-e2e bash -c "cd web && CI_JSON_REPORT='$results/playwright.json' npx playwright test --pass-with-no-tests"
+  suite cpp-tests "$results/ctest.xml" bash -c "cd build/test && ctest --output-on-failure --output-junit '$results/ctest.xml'"
+suite web-e2e "$results/playwright.json" bash -c "cd web && CI_JSON_REPORT='$results/playwright.json' npx playwright test --pass-with-no-tests"
 
 node scripts/summarize-tests.mjs "$results"
