@@ -152,6 +152,7 @@ test('characteristics follow the stretch; a pressed choice clears', async ({ pag
   );
   await press(page, '0 - Dry');
   await press(page, 'Save');
+  await expect(sheet(page)).toHaveCount(0);
   const day = await stored(page, await today(page));
   expect(day?.mucusStretch).toBe('0');
   expect(day).not.toHaveProperty('mucusCharacteristics');
