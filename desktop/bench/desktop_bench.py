@@ -1,6 +1,11 @@
 """Figures of the desktop program, each a median of 5 runs under Xvfb with a baseline measured
-in the same run: MiniBrowser (WebKitGTK's own minimal browser) serving the same pages over
-loopback HTTP for start-up and memory, and curl sending the same requests for the bridge."""
+in the same run: for start-up, the same shell around the tests' one-page site (the cost of the
+web engine itself); for memory, MiniBrowser (WebKitGTK's own minimal browser) showing the same
+pages over loopback HTTP; for the bridge, curl sending the same requests.
+
+Start-up is timed from the program's exec (its start time in /proc) to the page's load event,
+so WebKitWebDriver's own start is not counted. A user's usual start is warm: each program keeps
+its data folder across the runs, and its first (cold) start is reported on its own."""
 
 import functools
 import http.server
@@ -67,26 +72,43 @@ class PeakSampler:
         return self.peak / 1024
 
 
-def one_start(program, env, page=None, settle=3.0, args=()):
-    """Seconds from exec to the load event, and the tree's peak memory in MiB once settled."""
-    began = time.time()
+def started_at(pid):
+    """When the process was exec'd, in seconds since the epoch (to a clock tick)."""
+    with open(f"/proc/{pid}/stat") as stat:
+        ticks = int(stat.read().rsplit(")", 1)[1].split()[19])
+    with open("/proc/uptime") as uptime:
+        since_boot = float(uptime.read().split()[0])
+    return time.time() - since_boot + ticks / os.sysconf("SC_CLK_TCK")
+
+
+OPEN_CHART = "location.hash = '#/chart'; await new Promise((r) => setTimeout(r, 1000)); return 1;"
+
+
+def one_start(program, env, page=None, settle=3.0, args=(), chart=False):
+    """Seconds from the program's exec to the load event, and the tree's peak memory in MiB
+    from then until `settle` seconds later, with the chart opened first when `chart` is set."""
     session = Session(program, env, args)
     try:
+        root = int(next(p for p in os.listdir("/proc") if _is_child(p, session.driver.pid)))
         if page:
             session.go(page)
         while session.run("return document.readyState;") != "complete":
             time.sleep(0.02)
         load_end = session.run("return performance.timing.loadEventEnd;") / 1000
-        root = [p for p in os.listdir("/proc") if p.isdigit() and _is_child(p, session.driver.pid)]
-        sampler = PeakSampler(int(root[0]))
+        sampler = PeakSampler(root)  # sampling /proc during the start-up would slow it down
+        if chart:
+            session.run(OPEN_CHART)
         time.sleep(settle)
         peak = sampler.stop()
+        began = started_at(root)
     finally:
         session.close()
     return load_end - began, peak
 
 
 def _is_child(pid, parent):
+    if not pid.isdigit():
+        return False
     try:
         with open(f"/proc/{pid}/stat") as stat:
             return int(stat.read().rsplit(")", 1)[1].split()[1]) == parent
@@ -94,9 +116,13 @@ def _is_child(pid, parent):
         return False
 
 
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+
 def serve_folder(folder):
-    handler = functools.partial(http.server.SimpleHTTPRequestHandler, directory=folder)
-    handler.log_message = lambda *args: None
+    handler = functools.partial(QuietHandler, directory=folder)
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     return server
@@ -137,23 +163,30 @@ def median(values):
     return statistics.median(values)
 
 
+def automation_env(display, home):
+    return program_env(display, "http://127.0.0.1:9", home.path, {"VESPANE_ALLOW_AUTOMATION": "1"})
+
+
 def main(program, fixture, pages):
     display = Display()
+    homes = {name: DataHome() for name in ("program", "fixture", "minibrowser")}
     try:
-        loads, peaks, base_loads, base_peaks = [], [], [], []
         site = serve_folder(os.path.abspath(pages))
         base_url = f"http://127.0.0.1:{site.server_address[1]}/index.html"
+        env = {name: automation_env(display.name, home) for name, home in homes.items()}
+        cold_load, _ = one_start(program, env["program"])
+        cold_base, _ = one_start(fixture, env["fixture"])
+        one_start(MINIBROWSER, env["minibrowser"], page=base_url, args=["--automation"])
+        loads, peaks, base_loads, base_peaks = [], [], [], []
         for _ in range(RUNS):
-            home = DataHome()
-            env = program_env(display.name, "http://127.0.0.1:9", home.path,
-                              {"VESPANE_ALLOW_AUTOMATION": "1"})
-            load, peak = one_start(program, env)
+            load, peak = one_start(program, env["program"], chart=True)
             loads.append(load)
             peaks.append(peak)
-            load, peak = one_start(MINIBROWSER, env, page=base_url, args=["--automation"])
-            base_loads.append(load)
+            base_loads.append(one_start(fixture, env["fixture"])[0])
+            _, peak = one_start(
+                MINIBROWSER, env["minibrowser"], page=base_url, args=["--automation"], chart=True
+            )
             base_peaks.append(peak)
-            home.close()
         site.shutdown()
 
         service = RecordingService({("GET", "/api/ping"): lambda r: json_response({"ok": True})})
@@ -162,15 +195,19 @@ def main(program, fixture, pages):
         size = stripped_size_mib(program)
     finally:
         display.close()
+        for home in homes.values():
+            home.close()
 
     load, base_load = median(loads), median(base_loads)
     peak, base_peak = median(peaks), median(base_peaks)
     bridge = median(b for b, _ in pairs)
     curl = median(c for _, c in pairs)
-    print(f"exec to load event: median {load:.3f} s (MiniBrowser on the same pages {base_load:.3f} s,"
-          f" ratio {load / base_load:.2f}; published {PUBLISHED['load']} s, ratio"
+    print(f"exec to load event, warm: median {load:.3f} s (the shell around a one-page site"
+          f" {base_load:.3f} s, ratio {load / base_load:.2f}; published {PUBLISHED['load']} s, ratio"
           f" {load / PUBLISHED['load']:.2f})")
-    print(f"peak resident memory of the process tree: median {peak:.0f} MiB (MiniBrowser"
+    print(f"exec to load event, first start on a new data folder: {cold_load:.3f} s (one-page site"
+          f" {cold_base:.3f} s)")
+    print(f"peak resident memory of the process tree with the chart open: median {peak:.0f} MiB (MiniBrowser"
           f" {base_peak:.0f} MiB, ratio {peak / base_peak:.2f}; published {PUBLISHED['memory']:.0f}"
           f" MB, ratio {peak * 1.048576 / PUBLISHED['memory']:.2f})")
     print(f"stripped binary with its embedded pages: {size:.2f} MiB (published"

@@ -25,8 +25,27 @@ GObjectPtr<WebKitWebContext> make_context(const std::filesystem::path& profile) 
     const std::string cache = (profile / "cache").string();
     auto manager = GObjectPtr<WebKitWebsiteDataManager>::adopt(webkit_website_data_manager_new(
         "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr));
-    return GObjectPtr<WebKitWebContext>::adopt(
+    auto context = GObjectPtr<WebKitWebContext>::adopt(
         webkit_web_context_new_with_website_data_manager(manager.get()));
+    // One page of our own that is never navigated away from: no back-forward or large caches.
+    if (context) {
+        webkit_web_context_set_cache_model(context.get(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+    }
+    return context;
+}
+
+/// Whether the machine has a GPU the web view could composite with. Without a DRM render node
+/// WebKit's GL path runs on the CPU through Mesa's llvmpipe, which costs about 140 MiB more
+/// than painting without GL and starts no sooner.
+bool has_gpu_render_node() {
+    GDir* dir = g_dir_open("/dev/dri", 0, nullptr);
+    if (!dir) return false;
+    bool found = false;
+    while (const char* name = g_dir_read_name(dir)) {
+        if (g_str_has_prefix(name, "renderD")) found = true;
+    }
+    g_dir_close(dir);
+    return found;
 }
 
 void set_icon(GtkWindow* window, std::string_view svg) {
@@ -70,6 +89,10 @@ gboolean on_stop_signal(gpointer) {
 WebKitWebView* make_view(ShellWindow::Impl& impl) {
     WebKitSettings* settings = webkit_settings_new();
     webkit_settings_set_enable_developer_extras(settings, impl.settings.allow_automation);
+    if (!has_gpu_render_node()) {
+        webkit_settings_set_hardware_acceleration_policy(settings,
+                                                         WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    }
     auto* view = WEBKIT_WEB_VIEW(g_object_new(
         WEBKIT_TYPE_WEB_VIEW, "web-context", impl.context.get(), "user-content-manager",
         impl.content.get(), "settings", settings, "is-controlled-by-automation",
