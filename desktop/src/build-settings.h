@@ -1,5 +1,6 @@
-// Fixed values of the desktop program, some of them chosen when it is built (CMake cache
-// variables VESPANE_SERVICE_URL and VESPANE_UPDATE_PUBLIC_KEY).
+// Fixed values of the desktop program, the service's address chosen when it is built (CMake
+// cache variable VESPANE_SERVICE_URL). The update key is embedded per program: see
+// platform/embedded-resources.h.
 #pragma once
 
 #include <string_view>
@@ -14,9 +15,5 @@ inline constexpr std::string_view kUpdatePlatform = "linux-x86_64";
 
 /// The service's base URL built into the program (VESPANE_SERVICE_URL replaces it at start).
 std::string_view built_in_service_url();
-
-/// The minisign public key for updates: the Base64 text of the two-line public-key file, or
-/// the file's text itself. Empty when the build has none (updates are then never installed).
-std::string_view built_in_update_public_key();
 
 }  // namespace vespane::desktop

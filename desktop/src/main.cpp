@@ -101,7 +101,8 @@ int run(int argc, char** argv) {
 
     // The update task has a client of its own, without the cookie jar. A client that cannot
     // be built only means no update this time.
-    const auto update_settings = default_update_settings(service_url.value());
+    const auto update_settings =
+        default_update_settings(service_url.value(), platform::kUpdatePublicKey);
     auto update_client = HttpClient::create({desktop_user_agent(), nullptr, 10});
     WindowUpdateUi update_ui(*window.value());
     if (update_client) {

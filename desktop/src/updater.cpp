@@ -40,10 +40,10 @@ Error errno_error(const std::string& what) { return Error{what + ": " + std::str
 
 }  // namespace
 
-UpdateSettings default_update_settings(std::string service_base_url) {
+UpdateSettings default_update_settings(std::string service_base_url, std::string_view public_key) {
     UpdateSettings settings;
     settings.service_base_url = std::move(service_base_url);
-    settings.public_key = std::string(built_in_update_public_key());
+    settings.public_key = std::string(public_key);
     settings.current_version = std::string(kProductVersion);
     settings.platform = std::string(kUpdatePlatform);
     std::error_code ignored;  // an unknown executable makes the install step fail, silently

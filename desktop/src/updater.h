@@ -39,9 +39,9 @@ struct UpdateSettings {
     std::filesystem::path executable;  // the program's own file, replaced by the update
 };
 
-/// The build's settings for this process: built-in base URL replaced by `service_base_url`,
-/// the built-in public key and version, and the running executable (/proc/self/exe).
-UpdateSettings default_update_settings(std::string service_base_url);
+/// The settings for this process: the service at `service_base_url`, the program's public key,
+/// the built-in version and platform, and the running executable (/proc/self/exe).
+UpdateSettings default_update_settings(std::string service_base_url, std::string_view public_key);
 
 struct UpdateOffer {
     std::string version;

@@ -208,8 +208,9 @@ TEST_F(UpdaterTest, FailsSilentlyWithoutKeyServiceOrWritableProgram) {
 }
 
 TEST(UpdateSettingsTest, DefaultsComeFromTheBuild) {
-    UpdateSettings settings = default_update_settings("https://svc.test");
+    UpdateSettings settings = default_update_settings("https://svc.test", "key");
     EXPECT_EQ(settings.service_base_url, "https://svc.test");
+    EXPECT_EQ(settings.public_key, "key");
     EXPECT_EQ(settings.current_version, "2.4.4");
     EXPECT_EQ(settings.platform, "linux-x86_64");
     EXPECT_TRUE(std::filesystem::exists(settings.executable));

@@ -1,5 +1,6 @@
 """The application's own pages inside the real program, driven through WebKitWebDriver: the
-page starts in the WebKit engine, and what the user settles stays settled after a restart.
+page starts in the WebKit engine, a day recorded through the entry sheet shows on the chart,
+and what the user settles or records stays after a restart.
 
 Usage: app_pages_test.py <the program with the built pages>"""
 
@@ -20,6 +21,46 @@ for (let i = 0; i < 100; i++) {
   await new Promise((r) => setTimeout(r, 50));
 }
 return null;
+"""
+
+# Defines `waitFor(find)`, which polls until find() returns something, and `press(name)`, which
+# clicks the entry sheet's button of that accessible name, as the user would.
+HELPERS = """
+const waitFor = async (find) => {
+  for (let i = 0; i < 200; i++) {
+    const found = find();
+    if (found) return found;
+    await new Promise((r) => setTimeout(r, 50));
+  }
+  throw new Error('timed out waiting for ' + find);
+};
+const nameOf = (b) => (b.getAttribute('aria-label') || b.textContent).trim();
+const press = async (name) => {
+  const button = await waitFor(() =>
+    [...document.querySelectorAll('[role=dialog] button')].find((b) => nameOf(b) === name));
+  button.click();
+};
+"""
+
+RECORD_A_DAY = HELPERS + """
+(await waitFor(() => document.querySelector('.modal-overlay button'))).click();
+(await waitFor(() => document.querySelector('[aria-label="Add observation for today"]'))).click();
+await press('10 - Stretchy (1"+)');
+await press('L - Lubricative');
+await press('K - Clear');
+await press('Once');
+const code = document.querySelector('.entry-preview-code').textContent;
+await press('Save');
+await waitFor(() => !document.querySelector('[role=dialog]'));
+return code;
+"""
+
+CHART_CODES = HELPERS + """
+location.hash = '#/chart';
+return await waitFor(() => {
+  const codes = [...document.querySelectorAll('.cycle-row .stamp-code')].map((c) => c.textContent);
+  return codes.length > 0 && codes;
+});
 """
 
 
@@ -50,6 +91,15 @@ class ApplicationPages(unittest.TestCase):
         second = self.session()
         second.run("await new Promise((r) => setTimeout(r, 1000));")
         self.assertIsNone(second.run("return document.querySelector('.modal-overlay');"))
+
+    def test_a_recorded_day_shows_on_the_chart_and_survives_a_restart(self):
+        first = self.session()
+        self.assertEqual(first.run(RECORD_A_DAY), "10LK x1")
+        self.assertEqual(first.run(CHART_CODES), ["10LK x1"])
+        first.close()
+
+        second = self.session()
+        self.assertEqual(second.run(CHART_CODES), ["10LK x1"])
 
 
 if __name__ == "__main__":

@@ -122,9 +122,9 @@ def program_env(display, service_url, data_home, extra=None):
 class Program:
     """The program under test, started with its own environment."""
 
-    def __init__(self, binary, env):
+    def __init__(self, binary, env, args=()):
         self.process = subprocess.Popen(
-            [binary], env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True
+            [binary, *args], env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True
         )
 
     def stop(self, timeout=30):
@@ -181,20 +181,35 @@ class DataHome:
         shutil.rmtree(self.path, ignore_errors=True)
 
 
+def find_windows(display, name_pattern):
+    """The ids of the windows whose titles match the pattern."""
+    found = subprocess.run(
+        ["xdotool", "search", "--name", name_pattern],
+        env={"DISPLAY": display},
+        capture_output=True,
+        text=True,
+    )
+    return found.stdout.split()
+
+
 def wait_for_window(display, name_pattern, timeout=20):
     """The id of a window whose title matches the pattern, or None after timeout."""
     deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        found = subprocess.run(
-            ["xdotool", "search", "--name", name_pattern],
-            env={"DISPLAY": display},
-            capture_output=True,
-            text=True,
-        )
-        if found.stdout.strip():
-            return found.stdout.split()[0]
+    while True:
+        found = find_windows(display, name_pattern)
+        if found or time.monotonic() >= deadline:
+            return found[0] if found else None
         time.sleep(0.2)
-    return None
+
+
+def wait_until_gone(display, name_pattern, timeout=10):
+    """True once no window's title matches the pattern; False if one still does after timeout."""
+    deadline = time.monotonic() + timeout
+    while find_windows(display, name_pattern):
+        if time.monotonic() >= deadline:
+            return False
+        time.sleep(0.1)
+    return True
 
 
 def click_at(display, window, x, y):
