@@ -7,6 +7,12 @@
 
 namespace vespane::server {
 
+namespace {
+// Each resend mails the account's address, which its owner may not have typed: an account
+// registered with someone else's address must not become a way to flood that inbox.
+constexpr RateLimit kResendsPerAccount{3, 3600LL * 1000};
+}  // namespace
+
 TokenGrant verification_grant(const std::string& token, int64_t now) {
     return {token_hash(token), now + kVerificationLifetimeMs};
 }
@@ -30,6 +36,8 @@ Result<void> resend_verification(ServiceContext& ctx, int64_t account_id) {
     auto account = ctx.store.account_by_id(account_id);
     if (!account) return Error{errors::kNotSignedIn};
     if (account->email_verified) return Error{errors::kAlreadyVerified};
+    if (!ctx.limits.take("resend:" + std::to_string(account_id), kResendsPerAccount))
+        return Error{errors::kTooManyAttempts};
     std::string token = random_token();
     ctx.store.replace_mail_token(account_id, MailTokenKind::Verification,
                                  verification_grant(token, ctx.clock.now_ms()));

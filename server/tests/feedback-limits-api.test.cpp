@@ -88,4 +88,15 @@ TEST_F(RateLimitsApi, RegisterForgotAndFeedbackAreLimitedPerClient) {
     EXPECT_EQ(browser.post_json("/api/feedback", {{"message", "hi"}})->status, 201);
 }
 
+TEST_F(RateLimitsApi, ResendingTheVerificationMailIsLimitedPerAccount) {
+    register_user(browser, "victim@example.org");
+    server.wait_for_mail(1);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(browser.post("/api/auth/resend-verification", "")->status, 200);
+    expect_error(browser.post("/api/auth/resend-verification", ""), 429, "Too many attempts. Please try again later.");
+    server.wait_for_mail(4);
+    server.shift_clock(3601);
+    EXPECT_EQ(browser.post("/api/auth/resend-verification", "")->status, 200);
+    server.wait_for_mail(5);
+}
+
 }  // namespace vespane::server::testing
