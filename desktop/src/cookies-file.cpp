@@ -1,16 +1,13 @@
 // Reading and atomic writing of cookies.json.
 #include "cookies-file.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "atomic-file.h"
 #include "text-decoding.h"
 
 namespace vespane::desktop {
@@ -67,8 +64,6 @@ bool expires_from_json(const json& value, Cookie& cookie) {
     cookie.expires = *time;
     return true;
 }
-
-Error io_error(const std::string& what) { return Error{what + ": " + std::strerror(errno)}; }
 
 }  // namespace
 
@@ -142,24 +137,7 @@ Result<void> write_cookies_file(const std::filesystem::path& path,
 }
 
 Result<void> write_cookies_text(const std::filesystem::path& path, std::string_view text) {
-    std::string temp = (path.parent_path() / (path.filename().string() + ".XXXXXX")).string();
-    int fd = mkstemp(temp.data());  // mkstemp creates the file with mode 0600
-    if (fd < 0) return io_error("cannot create " + temp);
-    bool ok = fchmod(fd, S_IRUSR | S_IWUSR) == 0;
-    for (size_t written = 0; ok && written < text.size();) {
-        ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        ok = n > 0;
-        if (ok) written += static_cast<size_t>(n);
-    }
-    ok = ok && fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (!ok || std::rename(temp.c_str(), path.c_str()) != 0) {
-        Error error = io_error("cannot write " + path.string());
-        ::unlink(temp.c_str());
-        return error;
-    }
-    return {};
+    return replace_file_atomically(path, text, S_IRUSR | S_IWUSR);
 }
 
 }  // namespace vespane::desktop

@@ -1,13 +1,12 @@
 // The update task: manifest, offer, download, verification, installation and restart.
 #include "updater.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
+#include "atomic-file.h"
 #include "build-settings.h"
 #include "minisign.h"
 #include "version.h"
@@ -83,24 +82,7 @@ Result<void> replace_executable(const std::filesystem::path& executable, std::st
     struct stat old {};
     if (stat(executable.c_str(), &old) != 0)
         return errno_error("cannot read " + executable.string());
-    std::string temp = executable.string() + ".update-XXXXXX";
-    int fd = mkstemp(temp.data());
-    if (fd < 0) return errno_error("cannot write beside " + executable.string());
-    bool ok = fchmod(fd, (old.st_mode & 07777) | S_IRUSR | S_IXUSR) == 0;
-    for (size_t written = 0; ok && written < bytes.size();) {
-        ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        ok = n > 0;
-        if (ok) written += static_cast<size_t>(n);
-    }
-    ok = ok && fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (!ok || std::rename(temp.c_str(), executable.c_str()) != 0) {
-        Error error = errno_error("cannot replace " + executable.string());
-        ::unlink(temp.c_str());
-        return error;
-    }
-    return {};
+    return replace_file_atomically(executable, bytes, (old.st_mode & 07777) | S_IRUSR | S_IXUSR);
 }
 
 UpdateOutcome run_update_task(const UpdateSettings& settings, HttpClient& client, UpdateUi& ui) {
