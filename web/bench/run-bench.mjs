@@ -4,18 +4,10 @@
 import { resolve } from 'node:path';
 import { chromium } from '@playwright/test';
 import { build, preview } from 'vite';
+import { chromiumLaunchOptions } from '../scripts/chromium.mjs';
 
 const here = import.meta.dirname;
 const configFile = resolve(here, 'vite.config.ts');
-const chromiumArgs = [
-  '--no-sandbox',
-  '--disable-gpu',
-  '--disable-quic',
-  '--no-first-run',
-  '--disable-background-networking',
-  '--disable-component-update',
-  '--disable-sync',
-];
 
 async function runBench(browser, baseUrl, name) {
   const page = await browser.newPage();
@@ -38,7 +30,7 @@ if (names.length === 0) {
 await build({ configFile });
 const server = await preview({ configFile, preview: { port: 0 } });
 const baseUrl = server.resolvedUrls.local[0].replace(/\/$/, '');
-const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: chromiumArgs });
+const browser = await chromium.launch(chromiumLaunchOptions);
 try {
   for (const name of names) {
     console.log(`${name}:`);
