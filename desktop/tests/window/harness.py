@@ -182,9 +182,10 @@ class DataHome:
 
 
 def find_windows(display, name_pattern):
-    """The ids of the windows whose titles match the pattern."""
+    """The ids of the shown windows whose titles match the pattern. A window is named before it
+    is mapped, and keys typed into it before then are lost."""
     found = subprocess.run(
-        ["xdotool", "search", "--name", name_pattern],
+        ["xdotool", "search", "--onlyvisible", "--name", name_pattern],
         env={"DISPLAY": display},
         capture_output=True,
         text=True,

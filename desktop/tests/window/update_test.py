@@ -178,19 +178,18 @@ class UpdateInTheWindow(unittest.TestCase):
         self.assertFalse(os.path.exists(self.report))
 
     def test_no_offer_without_a_newer_version(self):
-        cases = [
+        cases = [  # an answer of the service, or the version a manifest offers
             ("no manifest", (404, [], b"")),
             ("not a manifest", (200, [("Content-Type", "application/json")], b"<html>")),
-            ("the running version", None),
-            ("an older version", None),
+            ("the running version", "2.4.4"),
+            ("an older version", "2.4.3"),
         ]
-        versions = {"the running version": "2.4.4", "an older version": "2.4.3"}
-        for name, manifest in cases:
+        for name, answer in cases:
             with self.subTest(name):
-                if manifest:
-                    self.manifest = manifest
+                if isinstance(answer, str):
+                    self.offer(answer)
                 else:
-                    self.offer(versions[name])
+                    self.manifest = answer
                 self.service.clear()
                 program = self.start()
                 try:
