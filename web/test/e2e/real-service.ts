@@ -1,0 +1,108 @@
+// Starts the real vespane-server binary on a free loopback port with a fresh data folder, hosting
+// the built pages, for the tests that talk to the service. One service per Playwright worker.
+import { test as base } from '@playwright/test';
+import { spawn, type ChildProcess } from 'node:child_process';
+import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
+import { createServer } from 'node:net';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+
+const webRoot = resolve(import.meta.dirname, '../../dist');
+const defaultBinary = resolve(import.meta.dirname, '../../../build/test/server/vespane-server');
+
+export interface RealService {
+  /** The service's origin, e.g. `http://127.0.0.1:41234`; also its public URL. */
+  url: string;
+  dataDir: string;
+  /** The service's log so far (one line per request). */
+  log(): string;
+  /** The texts of the mails in the outbox, oldest first. */
+  outbox(): string[];
+}
+
+function freePort(): Promise<number> {
+  return new Promise((resolvePort, reject) => {
+    const server = createServer();
+    server.once('error', reject);
+    server.listen(0, '127.0.0.1', () => {
+      const address = server.address();
+      const port = typeof address === 'object' && address ? address.port : 0;
+      server.close(() => resolvePort(port));
+    });
+  });
+}
+
+async function waitUntilAnswering(url: string, child: ChildProcess): Promise<void> {
+  const deadline = Date.now() + 10_000;
+  while (Date.now() < deadline) {
+    if (child.exitCode !== null) throw new Error(`vespane-server exited with ${child.exitCode}`);
+    try {
+      await fetch(`${url}/api/auth/me`);
+      return;
+    } catch {
+      await new Promise((r) => setTimeout(r, 50));
+    }
+  }
+  throw new Error(`vespane-server did not answer at ${url}`);
+}
+
+/** Starts a service; `stop` ends it and removes its data folder. */
+export async function startRealService(): Promise<RealService & { stop(): Promise<void> }> {
+  const binary = process.env.VESPANE_SERVER_BIN ?? defaultBinary;
+  if (!existsSync(binary)) throw new Error(`Build the service first: ${binary} is missing`);
+  const root = mkdtempSync(join(tmpdir(), 'vespane-e2e-'));
+  const dataDir = join(root, 'data');
+  const port = await freePort();
+  const url = `http://127.0.0.1:${port}`;
+  let logText = '';
+  const child = spawn(
+    binary,
+    ['--listen', `127.0.0.1:${port}`, '--data-dir', dataDir, '--web-root', webRoot],
+    { env: { ...process.env, VESPANE_PUBLIC_URL: url }, stdio: ['ignore', 'pipe', 'pipe'] },
+  );
+  const collect = (chunk: Buffer): void => {
+    logText += chunk.toString();
+  };
+  child.stdout?.on('data', collect);
+  child.stderr?.on('data', collect);
+  await waitUntilAnswering(url, child);
+  const outboxDir = join(dataDir, 'outbox');
+  return {
+    url,
+    dataDir,
+    log: () => logText,
+    outbox: () =>
+      existsSync(outboxDir)
+        ? readdirSync(outboxDir)
+            .sort()
+            .map((name) => readFileSync(join(outboxDir, name), 'utf8'))
+        : [],
+    stop: async () => {
+      if (child.exitCode === null) {
+        const exited = new Promise((r) => child.once('exit', r));
+        child.kill('SIGTERM');
+        await exited;
+      }
+      rmSync(root, { recursive: true, force: true });
+    },
+  };
+}
+
+/**
+ * Tests whose pages are served by the real service: `baseURL` points at it, so the pages'
+ * `/api/` requests reach it from the same origin.
+ */
+export const test = base.extend<object, { realService: RealService }>({
+  realService: [
+    // eslint-disable-next-line no-empty-pattern
+    async ({}, use) => {
+      const service = await startRealService();
+      await use(service);
+      await service.stop();
+    },
+    { scope: 'worker' },
+  ],
+  baseURL: async ({ realService }, use) => use(realService.url),
+});
+
+export { expect } from '@playwright/test';
