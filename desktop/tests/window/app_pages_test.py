@@ -10,6 +10,7 @@ import time
 import unittest
 
 from harness import DataHome, Display, program_env
+from page_scripts import HELPERS
 from webdriver import Session
 
 PROGRAM = sys.argv.pop(1) if len(sys.argv) > 1 else os.environ.get("VESPANE_TEST_PROGRAM")
@@ -23,24 +24,6 @@ for (let i = 0; i < 100; i++) {
 return null;
 """
 
-# Defines `waitFor(find)`, which polls until find() returns something, and `press(name)`, which
-# clicks the entry sheet's button of that accessible name, as the user would.
-HELPERS = """
-const waitFor = async (find) => {
-  for (let i = 0; i < 200; i++) {
-    const found = find();
-    if (found) return found;
-    await new Promise((r) => setTimeout(r, 50));
-  }
-  throw new Error('timed out waiting for ' + find);
-};
-const nameOf = (b) => (b.getAttribute('aria-label') || b.textContent).trim();
-const press = async (name) => {
-  const button = await waitFor(() =>
-    [...document.querySelectorAll('[role=dialog] button')].find((b) => nameOf(b) === name));
-  button.click();
-};
-"""
 
 RECORD_A_DAY = HELPERS + """
 (await waitFor(() => document.querySelector('.modal-overlay button'))).click();
