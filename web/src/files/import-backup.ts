@@ -8,16 +8,23 @@ export interface ImportCounts {
   observations: number;
 }
 
+/** The records whose key is not taken yet, by the store or by an earlier record of the file. */
+function unseen<T>(records: readonly T[], taken: Set<unknown>, keyOf: (record: T) => unknown): T[] {
+  const added: T[] = [];
+  for (const record of records) {
+    if (taken.has(keyOf(record))) continue;
+    taken.add(keyOf(record));
+    added.push(record);
+  }
+  return added;
+}
+
 async function addMissing(backup: CheckedBackup): Promise<ImportCounts> {
   return db.transaction('rw', db.cycles, db.observations, async () => {
-    const starts = new Set((await db.cycles.toArray()).map((cycle) => cycle.startDate));
-    const dates = new Set(await db.observations.orderBy('date').keys());
-    const cycles = backup.cycles.filter(
-      (cycle) => !starts.has(cycle.startDate) && starts.add(cycle.startDate),
-    );
-    const observations = backup.observations.filter(
-      (day) => !dates.has(day.date) && dates.add(day.date),
-    );
+    const starts = new Set<unknown>((await db.cycles.toArray()).map((cycle) => cycle.startDate));
+    const dates = new Set<unknown>(await db.observations.orderBy('date').keys());
+    const cycles = unseen(backup.cycles, starts, (cycle) => cycle.startDate);
+    const observations = unseen(backup.observations, dates, (day) => day.date);
     await db.cycles.bulkAdd(cycles);
     await db.observations.bulkAdd(observations);
     return { cycles: cycles.length, observations: observations.length };
