@@ -69,6 +69,21 @@ const shots: Shot[] = [
   { name: 'entry-edit', prepare: (page) => editDay(page, '2025-03-03', []) },
   { name: 'entry-heavy', prepare: (page) => editDay(page, '2025-03-03', ['M - Moderate']) },
   ...viewShots,
+  { name: 'settings', prepare: (page) => acknowledged(page, '#/settings') },
+  {
+    name: 'settings-end',
+    prepare: async (page) => {
+      await acknowledged(page, '#/settings');
+      await page.getByText('Vespane v').scrollIntoViewIfNeeded();
+    },
+  },
+  {
+    name: 'settings-feedback',
+    prepare: async (page) => {
+      await acknowledged(page, '#/settings');
+      await page.getByRole('button', { name: 'Send Feedback' }).click();
+    },
+  },
 ];
 
 for (const shot of shots) {

@@ -13,10 +13,12 @@ import {
 import { el } from './ui/dom';
 import { claimRender } from './ui/latest-render';
 import { on, pathOfHash, type RouteParams } from './ui/router';
+import { trackScreen } from './ui/screen-settled';
 import { renderCalendarView, resetCalendarMonth } from './screens/calendar/calendar-view';
 import { renderChartView } from './screens/chart/chart-view';
 import { renderDayDetail } from './screens/day-detail/day-detail-view';
 import { renderInsightsView } from './screens/insights/insights-view';
+import { renderSettingsView } from './screens/settings/settings-view';
 
 export type Screen = (container: HTMLElement, params: RouteParams) => void | Promise<void>;
 
@@ -53,7 +55,7 @@ export const routeTable: readonly RouteDef[] = [
     screen: (container, params) => renderDayDetail(container, params.date ?? ''),
   },
   { path: '/insights', navKey: 'insights', mode: 'default', screen: renderInsightsView },
-  { path: '/settings', navKey: 'settings', mode: 'default', screen: emptyScreen },
+  { path: '/settings', navKey: 'settings', mode: 'default', screen: renderSettingsView },
   { path: '/reset-password/:token', navKey: 'settings', mode: 'default', screen: emptyScreen },
   { path: '/verify-email/:token', navKey: 'settings', mode: 'default', screen: emptyScreen },
   { path: '/privacy', navKey: 'settings', mode: 'default', screen: emptyScreen },
@@ -62,7 +64,11 @@ export const routeTable: readonly RouteDef[] = [
   { path: '/guide', navKey: 'settings', mode: 'default', screen: emptyScreen },
 ];
 
-async function renderScreen(screen: Screen, params: RouteParams): Promise<void> {
+function renderScreen(screen: Screen, params: RouteParams): Promise<void> {
+  return trackScreen(drawScreen(screen, params));
+}
+
+async function drawScreen(screen: Screen, params: RouteParams): Promise<void> {
   const container = mainContent();
   // Any route change outdates a screen still reading the store for the previous one.
   claimRender(container);

@@ -18,7 +18,8 @@ import {
 } from '../../core';
 import { el } from '../../ui/dom';
 import { renderPreview, renderYesterday } from './entry-preview';
-import { sectionLabel, switchControl, toggleGroup, type ColourHint } from './form-controls';
+import { switchControl, toggleGroup, type ColourHint } from '../../ui/toggle-controls';
+import { sectionLabel } from './form-controls';
 import { isHeavyFlow, toggleChoice, toggleLetter, type FormState } from './form-state';
 
 export interface DialogState {

@@ -1,0 +1,62 @@
+// Saves the chart as a PNG picture: drawn off screen at a fixed width, shared where the platform
+// shares files, downloaded otherwise.
+import { toPng } from 'html-to-image';
+import { todayKey } from '../core';
+import { renderChartView } from '../screens/chart/chart-view';
+import { showToast } from '../ui/toast';
+import { isAbort, shareFiles } from './file-delivery';
+
+const captureWidth = 2000;
+
+export function chartImageFileName(): string {
+  return `creighton-chart-${todayKey()}.png`;
+}
+
+/** Draws the chart view off screen and returns the PNG of its chart, wide enough for every column. */
+export async function captureChart(): Promise<string> {
+  const holder = document.createElement('div');
+  holder.style.cssText = `position:absolute;left:-9999px;top:0;width:${captureWidth}px`;
+  document.body.append(holder);
+  try {
+    await renderChartView(holder);
+    const chart = holder.querySelector<HTMLElement>('.chart-container');
+    if (!chart) throw new Error('No chart to export');
+    // Long cycles at normal zoom make the table wider than the container: widen it to the table.
+    const overflow = chart.scrollWidth - chart.clientWidth;
+    if (overflow > 0) holder.style.width = `${captureWidth + overflow}px`;
+    return await toPng(chart, { pixelRatio: 2, backgroundColor: '#ffffff', cacheBust: true });
+  } finally {
+    holder.remove();
+  }
+}
+
+async function deliver(dataUrl: string): Promise<void> {
+  const fileName = chartImageFileName();
+  const blob = await (await fetch(dataUrl)).blob();
+  if (await shareFiles({ files: [new File([blob], fileName, { type: 'image/png' })] })) {
+    showToast('Chart shared', 'success');
+    return;
+  }
+  const link = document.createElement('a');
+  link.href = dataUrl;
+  link.download = fileName;
+  link.click();
+  showToast('Chart image saved', 'success');
+}
+
+/** The "Save Chart Image" button's action; the button is disabled and spinning meanwhile. */
+export async function saveChartImage(button: HTMLButtonElement): Promise<void> {
+  button.disabled = true;
+  button.classList.add('btn-loading');
+  try {
+    await deliver(await captureChart());
+  } catch (error) {
+    if (!isAbort(error)) {
+      console.error('Failed to export chart image', error);
+      showToast('Could not save image', 'error');
+    }
+  } finally {
+    button.disabled = false;
+    button.classList.remove('btn-loading');
+  }
+}

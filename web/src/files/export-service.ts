@@ -1,0 +1,44 @@
+// Backup, chart file and import of the chart, as the Settings screen and the backup prompts call them.
+import { cycleService, db } from '../core';
+import { backupFileName, backupText, chartFileName } from './backup-file';
+import { chartCsv } from './chart-csv';
+import { downloadFile, shareOrDownload } from './file-delivery';
+import { importJSON } from './import-backup';
+
+/** The backup text: every cycle and observation exactly as stored, in key order. */
+async function exportJSON(): Promise<string> {
+  const [cycles, observations] = await db.transaction('r', db.cycles, db.observations, () =>
+    Promise.all([db.cycles.toArray(), db.observations.toArray()]),
+  );
+  return backupText(cycles, observations, new Date());
+}
+
+async function exportCSV(): Promise<string> {
+  const [cycles, observations] = await Promise.all([
+    cycleService.getAll(),
+    db.observations.toArray(),
+  ]);
+  return chartCsv(cycles, observations);
+}
+
+/** Exports the backup and shares or downloads it; false when the user cancelled the share sheet. */
+async function downloadBackup(): Promise<boolean> {
+  const text = await exportJSON();
+  return shareOrDownload(text, backupFileName(new Date()), 'application/json');
+}
+
+/** Exports the chart file and shares or downloads it. */
+async function downloadChart(): Promise<boolean> {
+  const text = await exportCSV();
+  return shareOrDownload(text, chartFileName(new Date()), 'text/csv');
+}
+
+export const exportService = {
+  exportJSON,
+  exportCSV,
+  importJSON,
+  downloadFile,
+  shareOrDownload,
+  downloadBackup,
+  downloadChart,
+};

@@ -1,0 +1,109 @@
+// Data Management: moving the chart to and from the service, files, pictures and paper, clearing it,
+// and bringing the sample chart back.
+import { db } from '../../core';
+import { saveChartImage } from '../../files/chart-image';
+import { exportService } from '../../files/export-service';
+import { printChart } from '../../files/print-chart';
+import { el } from '../../ui/dom';
+import { navigate } from '../../ui/router';
+import { showToast } from '../../ui/toast';
+import { blockButton, buttonHint, settingsCard, whileBusy } from './settings-card';
+import { settingsAccount, type SettingsContext } from './settings-context';
+
+function errorText(error: unknown): string {
+  return error instanceof Error ? error.message : String(error);
+}
+
+function exportButton(
+  label: string,
+  work: () => Promise<boolean>,
+  failure: string,
+): HTMLButtonElement {
+  const button = blockButton(label, 'secondary', () =>
+    whileBusy(button, async () => {
+      try {
+        await work();
+      } catch (error) {
+        console.error(error);
+        showToast(failure, 'error');
+      }
+    }),
+  );
+  return button;
+}
+
+/** Lets the user pick a backup file and imports it, answering with an alert either way. */
+function importButton(context: SettingsContext): HTMLElement[] {
+  const chooser = el('input', {
+    type: 'file',
+    accept: '.json',
+    hidden: true,
+    'aria-hidden': 'true',
+    tabindex: -1,
+  });
+  const button = blockButton('Import Data (JSON)', 'secondary', () => chooser.click());
+  chooser.addEventListener('change', () => {
+    const file = chooser.files?.[0];
+    chooser.value = '';
+    if (!file) return;
+    void whileBusy(button, async () => {
+      try {
+        const counts = await exportService.importJSON(await file.text());
+        alert(`Imported ${counts.cycles} cycles and ${counts.observations} observations.`);
+        context.rerender();
+      } catch (error) {
+        alert(`Import failed: ${errorText(error)}`);
+      }
+    });
+  });
+  return [button, chooser];
+}
+
+function clearAllButton(context: SettingsContext): HTMLButtonElement {
+  return blockButton('Clear All Data', 'danger', async () => {
+    if (!confirm('Are you sure? This will permanently delete all your observations and cycles.'))
+      return;
+    try {
+      await db.transaction('rw', db.observations, db.cycles, async () => {
+        await db.observations.clear();
+        await db.cycles.clear();
+      });
+      alert('All data cleared.');
+    } catch (error) {
+      alert(`Could not clear the data: ${errorText(error)}`);
+    }
+    context.rerender();
+  });
+}
+
+async function sampleButton(context: SettingsContext): Promise<HTMLButtonElement | null> {
+  if (context.signedIn || (await db.observations.count()) > 0) return null;
+  return blockButton('Show Sample Data', 'secondary', () => {
+    localStorage.removeItem('sampleDismissed');
+    navigate('/chart');
+  });
+}
+
+export async function dataManagementCard(context: SettingsContext): Promise<HTMLElement> {
+  const imageButton: HTMLButtonElement = blockButton('Save Chart Image', 'secondary', () =>
+    saveChartImage(imageButton),
+  );
+  const sample = await sampleButton(context);
+  return settingsCard(
+    'Data Management',
+    'settings-data',
+    el(
+      'div',
+      { class: 'settings-column' },
+      ...settingsAccount().syncButtons(context),
+      imageButton,
+      blockButton('Print Chart', 'secondary', () => void printChart()),
+      exportButton('Export Data (JSON)', exportService.downloadBackup, 'Could not create a backup'),
+      exportButton('Export Chart (CSV)', exportService.downloadChart, 'Could not export the chart'),
+      buttonHint('Save or share the file to keep a backup off this device.'),
+      ...importButton(context),
+      clearAllButton(context),
+      sample,
+    ),
+  );
+}
