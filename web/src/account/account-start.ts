@@ -10,7 +10,22 @@ import { showToast } from '../ui/toast';
 import { isSignedIn } from './account-state';
 import { updateAuthBanner } from './auth-banner';
 import { authService } from './auth-service';
+import { noKeyMessage } from './crypto-service';
 import { syncService } from './sync-service';
+
+/** The upload after a save or delete; without the key she is told how to get it back. */
+async function uploadAfterChange(): Promise<void> {
+  try {
+    await syncService.upload();
+  } catch (error) {
+    if (!(error instanceof Error) || error.message !== noKeyMessage) throw error;
+    showToast(
+      'Not backed up: sign out and sign in again to restore your encryption key',
+      'error',
+      6000,
+    );
+  }
+}
 
 function connectSettings(): void {
   connectSettingsAccount({
@@ -33,7 +48,7 @@ function connectSettings(): void {
 export function connectAccountToPage(): AccountStartSeam {
   connectAccount({
     isSignedIn,
-    upload: () => syncService.upload(),
+    upload: uploadAfterChange,
     reportUploadFailure: (message) => showToast(message, 'error'),
   });
   connectSettings();

@@ -1,7 +1,7 @@
 // Account tests: each test gets its own real service (accounts, rate limits and copies start
 // empty), pages served by it, and steps a user takes in Settings.
 import { test as base, expect, type Browser, type Page } from '@playwright/test';
-import { createDecipheriv, pbkdf2Sync } from 'node:crypto';
+import { createCipheriv, createDecipheriv, pbkdf2Sync, randomBytes } from 'node:crypto';
 import { existsSync, readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { startRealService, type RealService } from './real-service';
@@ -83,7 +83,7 @@ export function storedDays(page: Page): Promise<Record<string, Record<string, un
   );
 }
 
-export const day = (date: string, fields: Record<string, unknown> = {}) => ({
+export const day = (date: string, fields: object = {}): Record<string, unknown> => ({
   date,
   isPeakDay: false,
   intercourse: false,
@@ -116,32 +116,72 @@ export async function signIn(page: Page, person: Person = anna): Promise<void> {
   await expect(page.getByRole('button', { name: 'Sign Out' })).toBeVisible();
 }
 
-/** The account's stored copy, opened in Node with a key derived here from the password. */
-export async function openServiceCopy(
-  service: RealService,
-  person: Person = anna,
-): Promise<{ observations: Record<string, unknown>[]; settings: unknown }> {
+interface ServiceSession {
+  cookie: string;
+  key: Buffer;
+}
+
+/** Signs in from Node and derives the account key here, independently of the pages' code. */
+async function serviceSession(service: RealService, person: Person): Promise<ServiceSession> {
   const login = await fetch(`${service.url}/api/auth/login`, {
     method: 'POST',
     headers: { 'Content-Type': 'application/json' },
     body: JSON.stringify({ email: person.email, password: person.password }),
   });
+  expect(login.status).toBe(200);
   const { encryptionSalt } = (await login.json()) as { encryptionSalt: string };
   const cookie = (login.headers.get('set-cookie') ?? '').split(';')[0];
+  const salt = Buffer.from(encryptionSalt, 'base64');
+  return { cookie, key: pbkdf2Sync(person.password, salt, 600_000, 32, 'sha256') };
+}
+
+export interface Copy {
+  observations: Record<string, unknown>[];
+  settings?: unknown;
+}
+
+/** The account's stored copy, opened with Node's own AES-GCM. */
+export async function openServiceCopy(service: RealService, person: Person = anna): Promise<Copy> {
+  const { cookie, key } = await serviceSession(service, person);
   const answer = await fetch(`${service.url}/api/sync/download`, { headers: { cookie } });
   const copy = (await answer.json()) as { e2e?: boolean; encryptedData?: string };
   expect(copy.e2e).toBe(true);
-  const key = pbkdf2Sync(
-    person.password,
-    Buffer.from(encryptionSalt, 'base64'),
-    600_000,
-    32,
-    'sha256',
-  );
   const [iv, tag, data] = copy.encryptedData!.split(':').map((part) => Buffer.from(part, 'base64'));
   const decipher = createDecipheriv('aes-256-gcm', key, iv);
   decipher.setAuthTag(tag);
   return JSON.parse(Buffer.concat([decipher.update(data), decipher.final()]).toString('utf8'));
+}
+
+/** Replaces the account's copy: encrypted in Node, or plain when `plain` is set. */
+export async function putServiceCopy(
+  service: RealService,
+  copy: Copy,
+  { plain = false, person = anna }: { plain?: boolean; person?: Person } = {},
+): Promise<void> {
+  const { cookie, key } = await serviceSession(service, person);
+  const snapshot = { cycles: [], settings: null, ...copy };
+  let body: unknown = snapshot;
+  if (!plain) {
+    const iv = randomBytes(12);
+    const cipher = createCipheriv('aes-256-gcm', key, iv);
+    const data = Buffer.concat([cipher.update(JSON.stringify(snapshot), 'utf8'), cipher.final()]);
+    const sealed = [iv, cipher.getAuthTag(), data].map((part) => part.toString('base64'));
+    body = { encryptedData: sealed.join(':') };
+  }
+  const answer = await fetch(`${service.url}/api/sync/upload`, {
+    method: 'POST',
+    headers: { 'Content-Type': 'application/json', cookie },
+    body: JSON.stringify(body),
+  });
+  expect(answer.status).toBe(200);
+}
+
+/** The newest link of the given kind in the service's outbox, as a path of the pages. */
+export function outboxLink(service: RealService, kind: 'verify-email' | 'reset-password'): string {
+  const pattern = new RegExp(`/#/${kind}/[A-Za-z0-9_-]+`, 'g');
+  const links = service.outbox().flatMap((mail) => mail.match(pattern) ?? []);
+  expect(links.length).toBeGreaterThan(0);
+  return links[links.length - 1];
 }
 
 /** Every byte the service keeps in its data folder, as one text. */
