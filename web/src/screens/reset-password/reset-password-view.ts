@@ -1,5 +1,6 @@
 // The page a password-reset mail links to: choose a new password, then on to Settings.
 import '../../styles/account.css';
+import { updateAuthBanner } from '../../account/auth-banner';
 import { authService } from '../../account/auth-service';
 import { refreshAccountChip } from '../../ui/account-chip';
 import { el } from '../../ui/dom';
@@ -46,6 +47,7 @@ export function renderResetPasswordView(container: HTMLElement, token: string): 
       button.textContent = 'Reset Password';
       return;
     }
+    updateAuthBanner();
     refreshAccountChip();
     success.textContent = 'Password reset successfully! Redirecting...';
     success.hidden = false;
