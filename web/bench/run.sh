@@ -1,5 +1,19 @@
 #!/usr/bin/env bash
 # Runs the benchmarks of the pages in headless Chromium; add a name here for each bench/<name>.bench.ts.
+# The account benchmark talks to a vespane-server of its own (VESPANE_SERVER_BIN, by default the
+# release build) on a free loopback port with an empty data folder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 node bench/run-bench.mjs store-save views-render backup
+
+server=${VESPANE_SERVER_BIN:-../build/release/server/vespane-server}
+data=$(mktemp -d)
+port=$(node -e "const s=require('net').createServer().listen(0,'127.0.0.1',()=>{console.log(s.address().port);s.close()})")
+"$server" --listen "127.0.0.1:$port" --data-dir "$data" --web-root dist >/dev/null 2>&1 &
+pid=$!
+trap 'kill $pid; wait $pid 2>/dev/null || true; rm -rf "$data"' EXIT
+for _ in $(seq 100); do
+  curl -s -o /dev/null "http://127.0.0.1:$port/api/auth/me" && break
+  sleep 0.1
+done
+VESPANE_BENCH_SERVICE_URL="http://127.0.0.1:$port" node bench/run-bench.mjs account-sync

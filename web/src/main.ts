@@ -1,6 +1,7 @@
-// Entry of the application page: styles, then the start-up sequence.
+// Entry of the application page: styles, then the start-up sequence with the account connected.
 import './styles/index.css';
+import { connectAccountToPage } from './account/account-start';
 import { startApp } from './start-up';
 
 const app = document.getElementById('app');
-if (app) void startApp(app);
+if (app) void startApp(app, { account: connectAccountToPage() });

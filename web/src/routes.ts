@@ -18,7 +18,9 @@ import { renderCalendarView, resetCalendarMonth } from './screens/calendar/calen
 import { renderChartView } from './screens/chart/chart-view';
 import { renderDayDetail } from './screens/day-detail/day-detail-view';
 import { renderInsightsView } from './screens/insights/insights-view';
+import { renderResetPasswordView } from './screens/reset-password/reset-password-view';
 import { renderSettingsView } from './screens/settings/settings-view';
+import { renderVerifyEmailView } from './screens/verify-email/verify-email-view';
 
 export type Screen = (container: HTMLElement, params: RouteParams) => void | Promise<void>;
 
@@ -56,8 +58,18 @@ export const routeTable: readonly RouteDef[] = [
   },
   { path: '/insights', navKey: 'insights', mode: 'default', screen: renderInsightsView },
   { path: '/settings', navKey: 'settings', mode: 'default', screen: renderSettingsView },
-  { path: '/reset-password/:token', navKey: 'settings', mode: 'default', screen: emptyScreen },
-  { path: '/verify-email/:token', navKey: 'settings', mode: 'default', screen: emptyScreen },
+  {
+    path: '/reset-password/:token',
+    navKey: 'settings',
+    mode: 'default',
+    screen: (container, params) => renderResetPasswordView(container, params.token ?? ''),
+  },
+  {
+    path: '/verify-email/:token',
+    navKey: 'settings',
+    mode: 'default',
+    screen: (container, params) => renderVerifyEmailView(container, params.token ?? ''),
+  },
   { path: '/privacy', navKey: 'settings', mode: 'default', screen: emptyScreen },
   { path: '/terms', navKey: 'settings', mode: 'default', screen: emptyScreen },
   { path: '/cookies', navKey: 'settings', mode: 'default', screen: emptyScreen },

@@ -1,0 +1,63 @@
+// Connects the account to the page: the start-up steps, the merge triggers, the upload after
+// every save or delete, and the account's cards and buttons in Settings.
+import { connectAccount } from '../core';
+import { accountProfileCard } from '../screens/settings/account-profile';
+import { accountSignInCard } from '../screens/settings/account-sign-in';
+import { connectSettingsAccount } from '../screens/settings/settings-context';
+import { syncButtons } from '../screens/settings/sync-buttons';
+import type { AccountStartSeam } from '../start-up';
+import { showToast } from '../ui/toast';
+import { isSignedIn } from './account-state';
+import { updateAuthBanner } from './auth-banner';
+import { authService } from './auth-service';
+import { noKeyMessage } from './crypto-service';
+import { syncService } from './sync-service';
+
+/** The upload after a save or delete; without the key she is told how to get it back. */
+async function uploadAfterChange(): Promise<void> {
+  try {
+    await syncService.upload();
+  } catch (error) {
+    if (!(error instanceof Error) || error.message !== noKeyMessage) throw error;
+    showToast(
+      'Not backed up: sign out and sign in again to restore your encryption key',
+      'error',
+      6000,
+    );
+  }
+}
+
+function connectSettings(): void {
+  connectSettingsAccount({
+    checkAuth: () => authService.checkAuth(),
+    isSignedIn,
+    updateAuthBanner,
+    profile: () => {
+      const { firstName, email } = authService.state;
+      return { firstName, email };
+    },
+    leadingCards: (context) =>
+      Promise.resolve([
+        context.signedIn ? accountProfileCard(context) : accountSignInCard(context),
+      ]),
+    syncButtons,
+  });
+}
+
+/** Connects the core's upload after save and delete and the Settings cards; returns what start-up needs. */
+export function connectAccountToPage(): AccountStartSeam {
+  connectAccount({
+    isSignedIn,
+    upload: uploadAfterChange,
+    reportUploadFailure: (message) => showToast(message, 'error'),
+  });
+  connectSettings();
+  return {
+    state: () => authService.state,
+    checkAuth: () => authService.checkAuth(),
+    updateAuthBanner,
+    isSignedIn,
+    mergeWithServer: () => syncService.mergeWithServer(),
+    flushPending: () => syncService.flushPending(),
+  };
+}

@@ -1,0 +1,65 @@
+// The whole-chart snapshot that is uploaded, the practitioner's share payload, and the checked
+// reading of the service's copy.
+import { db, isDateKey, type Cycle, type Observation, type Settings } from '../core';
+
+export interface SyncSnapshot {
+  observations: Observation[];
+  cycles: Cycle[];
+  settings: Settings | null;
+}
+
+export interface SharePayload {
+  firstName: string;
+  observations: Omit<Observation, 'notes'>[];
+  cycles: Cycle[];
+}
+
+export interface RemoteSnapshot extends SyncSnapshot {
+  updatedAt: unknown;
+}
+
+/** Every record as stored, in primary-key order, read in one transaction. */
+export function readSnapshot(): Promise<SyncSnapshot> {
+  return db.transaction('r', db.observations, db.cycles, db.settings, async () => ({
+    observations: await db.observations.toArray(),
+    cycles: await db.cycles.toArray(),
+    settings: (await db.settings.get(1)) ?? null,
+  }));
+}
+
+/** The practitioner's copy: no notes and no settings. */
+export function sharePayload(snapshot: SyncSnapshot, firstName: string | undefined): SharePayload {
+  return {
+    firstName: firstName ?? '',
+    observations: snapshot.observations.map(({ notes: _notes, ...day }) => day),
+    cycles: snapshot.cycles,
+  };
+}
+
+const unreadable = 'The server copy could not be read';
+
+const isRecord = (value: unknown): value is Record<string, unknown> =>
+  typeof value === 'object' && value !== null && !Array.isArray(value);
+
+function listOf<T>(value: unknown, accepts: (item: Record<string, unknown>) => boolean): T[] {
+  if (value === undefined || value === null) return [];
+  if (!Array.isArray(value) || !value.every((item) => isRecord(item) && accepts(item))) {
+    throw new Error(unreadable);
+  }
+  return value as T[];
+}
+
+/** Checks the shape of a copy's records: days need a real date, cycles a start date. */
+export function parseRemoteSnapshot(copy: unknown, updatedAt: unknown): RemoteSnapshot {
+  if (!isRecord(copy)) throw new Error(unreadable);
+  const settings = copy.settings;
+  if (settings !== undefined && settings !== null && !isRecord(settings)) {
+    throw new Error(unreadable);
+  }
+  return {
+    observations: listOf<Observation>(copy.observations, (day) => isDateKey(day.date)),
+    cycles: listOf<Cycle>(copy.cycles, (cycle) => isDateKey(cycle.startDate)),
+    settings: settings ? ({ ...settings, id: 1 } as Settings) : null,
+    updatedAt,
+  };
+}

@@ -1,0 +1,169 @@
+// The Account card while signed out: the notice after the service ended her session, and the
+// sign-in form that also registers and asks for a reset link.
+import { lastAccount, signInExpected } from '../../account/account-hints';
+import { saveBackupFromPrompt } from '../../account/auth-banner';
+import { authService } from '../../account/auth-service';
+import { updateAuthBanner } from '../../account/auth-banner';
+import { passwordField } from '../../account/password-field';
+import { reconcileAfterSignIn } from '../../account/sign-in-reconciliation';
+import { refreshAccountChip } from '../../ui/account-chip';
+import { el } from '../../ui/dom';
+import { settingsCard } from './settings-card';
+import type { SettingsContext } from './settings-context';
+
+function signedOutNotice(): HTMLElement | null {
+  if (!signInExpected() || !authService.sessionExpired) return null;
+  const { email } = lastAccount();
+  const backup = el(
+    'button',
+    { type: 'button', class: 'account-notice-action' },
+    'Export a backup first',
+  );
+  backup.addEventListener('click', () => void saveBackupFromPrompt(backup));
+  return el(
+    'div',
+    { class: 'account-notice account-expired' },
+    el(
+      'p',
+      {},
+      'You’ve been signed out',
+      email ? [' of ', el('strong', {}, email)] : null,
+      '. Sign back in to resume backing up and syncing your data.',
+    ),
+    backup,
+  );
+}
+
+const errorText = (error: unknown, fallback: string): string =>
+  error instanceof Error && error.message ? error.message : fallback;
+
+function textInput(type: string, label: string, autocomplete: string): HTMLInputElement {
+  return el('input', { type, placeholder: label, 'aria-label': label, autocomplete });
+}
+
+/** The sign-in form; "Create Account" first reveals the name and confirmation fields. */
+function signInForm(context: SettingsContext): HTMLElement {
+  const firstName = textInput('text', 'First name', 'given-name');
+  const email = textInput('email', 'Email', 'email');
+  email.value = lastAccount().email ?? '';
+  const password = textInput('password', 'Password (min 8 characters)', 'current-password');
+  password.setAttribute('aria-label', 'Password');
+  const confirmation = textInput('password', 'Confirm password', 'new-password');
+  const firstNameRow = el('div', { hidden: true }, firstName);
+  const confirmationRow = el('div', { hidden: true }, passwordField(confirmation));
+  const message = el('p', { class: 'account-message', role: 'alert', hidden: true });
+  const show = (text: string, success = false): void => {
+    message.textContent = text;
+    message.classList.toggle('account-message--success', success);
+    message.hidden = false;
+  };
+  const registering = (on: boolean): void => {
+    firstNameRow.hidden = !on;
+    confirmationRow.hidden = !on;
+    password.setAttribute('autocomplete', on ? 'new-password' : 'current-password');
+  };
+  const busy = (button: HTMLButtonElement, on: boolean): void => {
+    button.disabled = on;
+    button.classList.toggle('btn-loading', on);
+  };
+
+  const signIn: HTMLButtonElement = el(
+    'button',
+    { type: 'submit', class: 'btn btn-primary' },
+    'Sign In',
+  );
+  const create = el('button', { type: 'button', class: 'btn btn-secondary' }, 'Create Account');
+  const forgot = el('button', { type: 'button', class: 'account-forgot' }, 'Forgot password?');
+
+  const form = el(
+    'form',
+    { class: 'account-form', novalidate: true },
+    firstNameRow,
+    email,
+    passwordField(password),
+    confirmationRow,
+    message,
+    el('div', { class: 'account-form-buttons' }, signIn, create),
+    forgot,
+  );
+
+  form.addEventListener('submit', async (event) => {
+    event.preventDefault();
+    registering(false);
+    message.hidden = true;
+    message.classList.remove('account-message--success');
+    busy(signIn, true);
+    const address = email.value.trim();
+    if (address === '' || password.value === '') {
+      show('Email and password are required');
+      busy(signIn, false);
+      return;
+    }
+    try {
+      await authService.login(address.toLowerCase(), password.value);
+    } catch (error) {
+      show(errorText(error, 'Login failed'));
+      busy(signIn, false);
+      return;
+    }
+    await reconcileAfterSignIn();
+    updateAuthBanner();
+    refreshAccountChip();
+    context.rerender();
+  });
+
+  create.addEventListener('click', async () => {
+    message.hidden = true;
+    if (firstNameRow.hidden) {
+      registering(true);
+      requestAnimationFrame(() => firstName.focus());
+      return;
+    }
+    message.classList.remove('account-message--success');
+    if (firstName.value.trim() === '') return show('Enter your first name to create an account');
+    if (confirmation.value !== password.value) return show('Passwords do not match');
+    busy(create, true);
+    try {
+      await authService.register(firstName.value.trim(), email.value, password.value);
+    } catch (error) {
+      show(errorText(error, 'Registration failed'));
+      busy(create, false);
+      return;
+    }
+    updateAuthBanner();
+    refreshAccountChip();
+    context.rerender();
+  });
+
+  let sending = false;
+  forgot.addEventListener('click', async () => {
+    if (sending) return;
+    if (email.value === '') return show('Enter your email address first');
+    message.hidden = true;
+    sending = true;
+    forgot.textContent = 'Sending...';
+    try {
+      await authService.forgotPassword(email.value);
+      show('If an account exists with that email, a reset link has been sent.', true);
+    } catch {
+      show('Could not send reset email. Try again later.');
+    }
+    sending = false;
+    forgot.textContent = 'Forgot password?';
+  });
+  return form;
+}
+
+export function accountSignInCard(context: SettingsContext): HTMLElement {
+  return settingsCard(
+    'Account',
+    'settings-account',
+    signedOutNotice(),
+    el(
+      'p',
+      { class: 'settings-text account-intro' },
+      'Sign in to back up your data to the server and access it across devices. Your data always stays on your device too.',
+    ),
+    signInForm(context),
+  );
+}

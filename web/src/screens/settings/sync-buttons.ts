@@ -1,0 +1,46 @@
+// The three buttons of Data Management that move the chart to and from the service.
+import { openCompareDialog } from '../../account/compare-dialog';
+import { syncService } from '../../account/sync-service';
+import { showToast } from '../../ui/toast';
+import { blockButton, buttonHint, whileBusy } from './settings-card';
+import type { SettingsContext } from './settings-context';
+
+const errorText = (error: unknown): string =>
+  error instanceof Error && error.message ? error.message : 'Action failed';
+
+export function syncButtons(context: SettingsContext): HTMLElement[] {
+  if (!context.signedIn) return [];
+  const upload: HTMLButtonElement = blockButton('Upload to Server', 'secondary', () =>
+    whileBusy(upload, async () => {
+      try {
+        await syncService.upload();
+      } catch (error) {
+        showToast(errorText(error), 'error');
+        return;
+      }
+      showToast('Synced successfully', 'success');
+      context.rerender();
+    }),
+  );
+  const download: HTMLButtonElement = blockButton('Download from Server', 'secondary', () => {
+    if (!confirm('This will replace all local data with the server copy. Continue?')) return;
+    void whileBusy(download, async () => {
+      try {
+        const { cycles, observations } = await syncService.download();
+        showToast(`Downloaded ${cycles} cycles and ${observations} observations`, 'success');
+      } catch (error) {
+        showToast(errorText(error), 'error');
+        return;
+      }
+      context.rerender();
+    });
+  });
+  return [
+    blockButton('Compare with Server', 'secondary', () => openCompareDialog(context.rerender)),
+    buttonHint('Check whether this device and the server have any differences.'),
+    upload,
+    buttonHint('Saves this device’s data to the server, replacing what’s stored there.'),
+    download,
+    buttonHint('Replaces this device’s data with what’s on the server.'),
+  ];
+}
