@@ -164,6 +164,8 @@ Result<HttpResponse> HttpClient::send(const HttpRequest& original) {
                          std::to_string(m_options.max_redirects) + ")"};
         auto next = resolve_url(url.value(), *hop.location);
         if (!next) return next.error();
+        if (next.value().origin() != url.value().origin())
+            return Error{"refusing a redirect to another origin: " + next.value().origin()};
         int status = response.value().status;
         bool to_get = (status == 303 && request.method != "HEAD") ||
                       ((status == 301 || status == 302) && request.method == "POST");
@@ -173,8 +175,6 @@ Result<HttpResponse> HttpClient::send(const HttpRequest& original) {
             remove_headers(request, {"content-type", "content-length", "content-encoding",
                                      "content-language", "content-location"});
         }
-        if (next.value().origin() != url.value().origin())
-            remove_headers(request, {"authorization"});
         url = std::move(next);
     }
 }

@@ -43,7 +43,8 @@ bool is_http_token(std::string_view text);
 /// Each request carries the jar's cookies for its URL, the user agent, and Accept unless the
 /// caller gave one; every Set-Cookie of every response, redirects included, goes to the jar.
 /// 301 and 302 turn POST into GET, 303 turns every method but HEAD into GET (the body and its
-/// headers are dropped); a redirect to another origin drops Authorization. There is no time-out.
+/// headers are dropped). Only redirects within the origin (scheme, host and port) are followed:
+/// the request's body and cookies must not reach anyone else. There is no time-out.
 class HttpClient {
 public:
     /// Fails only when libcurl cannot be initialised.
@@ -53,7 +54,8 @@ public:
     HttpClient& operator=(const HttpClient&) = delete;
 
     /// Sends the request and follows redirects. Fails with the client's error text: an invalid
-    /// URL, method, header name or value, a network, TLS or transfer failure, too many redirects.
+    /// URL, method, header name or value, a network, TLS or transfer failure, too many redirects,
+    /// a redirect to another origin.
     Result<HttpResponse> send(const HttpRequest& request);
 
     /// Aborts transfers in flight and makes later ones fail at once (used before exit, so that

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <thread>
@@ -24,6 +28,35 @@ struct Seen {
         auto it = headers.find(name);
         return it == headers.end() ? "<none>" : it->second;
     }
+};
+
+// A loopback port that listens and never accepts: it tells whether anyone tried to connect.
+class SilentPort {
+public:
+    SilentPort() {
+        m_fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        bind(m_fd, reinterpret_cast<sockaddr*>(&address), length);
+        listen(m_fd, 8);
+        getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length);
+        m_port = ntohs(address.sin_port);
+    }
+    ~SilentPort() { close(m_fd); }
+    SilentPort(const SilentPort&) = delete;
+    SilentPort& operator=(const SilentPort&) = delete;
+
+    int port() const { return m_port; }
+    bool connected() const {
+        pollfd waiting{m_fd, POLLIN, 0};
+        return poll(&waiting, 1, 0) > 0;
+    }
+
+private:
+    int m_fd = -1;
+    int m_port = 0;
 };
 
 class ApiProxyTest : public testing::Test {
@@ -80,6 +113,11 @@ protected:
         m_server.Get(R"(/api/redirect/(\d+))", redirect);
         m_server.Post(R"(/api/redirect/(\d+))", redirect);
         m_server.Put(R"(/api/redirect/(\d+))", redirect);
+        m_server.Post("/api/away", [this](const httplib::Request&, httplib::Response& res) {
+            std::lock_guard lock(m_mutex);
+            res.status = 307;
+            res.set_header("Location", m_away);
+        });
         m_server.Get("/api/loop", [](const httplib::Request&, httplib::Response& res) {
             res.status = 302;
             res.set_header("Location", "/api/loop");
@@ -133,8 +171,9 @@ protected:
     httplib::Server m_server;
     std::thread m_thread;
     int m_port = 0;
-    std::mutex m_mutex;
+    std::mutex m_mutex;  // guards m_seen and m_away
     Seen m_seen;
+    std::string m_away;  // where /api/away redirects
     std::unique_ptr<ApiProxy> m_proxy;
 };
 
@@ -257,6 +296,43 @@ TEST_F(ApiProxyTest, RedirectsCarryCookiesAndChangeMethodsAsBrowsersDo) {
         EXPECT_EQ(request.header("Cookie"), "hop=" + std::to_string(c.status)) << c.status;
         EXPECT_EQ(response.value()["status"], 200);
     }
+}
+
+// A redirect elsewhere must not carry the body (a password) or the session cookie there, nor
+// bring another origin's answer to the page: it fails as the network would.
+TEST_F(ApiProxyTest, RedirectsToAnotherOriginFailWithoutReachingIt) {
+    httplib::Server other;
+    std::atomic<int> other_requests{0};
+    other.Post(".*", [&](const httplib::Request&, httplib::Response& res) {
+        ++other_requests;
+        res.set_content("{}", "application/json");
+    });
+    const int other_port = other.bind_to_any_port("127.0.0.1");
+    std::thread other_thread([&] { other.listen_after_bind(); });
+    SilentPort tls_port;
+    const std::string port = std::to_string(m_port);
+    const std::pair<const char*, std::string> targets[] = {
+        {"another port", "http://127.0.0.1:" + std::to_string(other_port) + "/api/after"},
+        {"another host", "http://localhost:" + port + "/api/after"},
+        {"another scheme", "https://127.0.0.1:" + std::to_string(tls_port.port()) + "/api/after"},
+    };
+    ASSERT_TRUE(call("POST", "/api/login"));
+    for (const auto& [name, target] : targets) {
+        {
+            std::lock_guard lock(m_mutex);
+            m_away = target;
+            m_seen = {};
+        }
+        auto response = call("POST", "/api/away", {{"content-type", "application/json"}},
+                             R"({"password":"secret"})");
+        ASSERT_FALSE(response) << name;
+        EXPECT_NE(response.error().message.find("another origin"), std::string::npos) << name;
+        EXPECT_EQ(seen().path, "") << name;
+    }
+    EXPECT_EQ(other_requests, 0);
+    EXPECT_FALSE(tls_port.connected());
+    other.stop();
+    other_thread.join();
 }
 
 TEST_F(ApiProxyTest, TooManyRedirectsFail) {
