@@ -70,20 +70,24 @@ std::string desktop_user_agent() {
 }
 
 Result<std::unique_ptr<ApiProxy>> ApiProxy::open(std::string service_base_url,
-                                                 const std::filesystem::path& app_data_folder) {
+                                                 const std::filesystem::path& app_data_folder,
+                                                 std::chrono::seconds stall_limit) {
     std::error_code ignored;  // a folder that cannot be created leaves the jar in memory only
     std::filesystem::create_directories(app_data_folder, ignored);
     std::unique_ptr<ApiProxy> proxy(new ApiProxy());
     proxy->m_base_url = std::move(service_base_url);
     proxy->m_cookies_file = app_data_folder / "cookies.json";
     proxy->m_jar.load(read_cookies_file(proxy->m_cookies_file));
-    auto client = HttpClient::create({desktop_user_agent(), &proxy->m_jar, 10});
+    HttpClientOptions options{desktop_user_agent(), &proxy->m_jar};
+    options.stall_limit = stall_limit;
+    auto client = HttpClient::create(std::move(options));
     if (!client) return Error{"failed to build HTTP client"};
     proxy->m_client = std::move(client.value());
     return proxy;
 }
 
-Result<nlohmann::ordered_json> ApiProxy::handle(const json& args) {
+Result<nlohmann::ordered_json> ApiProxy::handle(const json& args,
+                                                const std::atomic<bool>* cancelled) {
     if (args.is_object() && args.contains("path") && args["path"].is_string()) {
         const std::string& path = args["path"].get_ref<const std::string&>();
         if (!stays_under_api(path)) return Error{"refusing to proxy non-/api path: " + path};
@@ -92,6 +96,7 @@ Result<nlohmann::ordered_json> ApiProxy::handle(const json& args) {
     if (!request) return request.error();
     if (!is_http_token(request.value().method)) return Error{"bad method: invalid HTTP method"};
     request.value().url = m_base_url + args["path"].get<std::string>();
+    request.value().cancelled = cancelled;
 
     auto response = m_client->send(request.value());
     if (!response) return response.error();
