@@ -35,6 +35,8 @@ public:
         std::chrono::seconds stall_limit = HttpClientOptions{}.stall_limit);
 
     /// Runs one request. `args` is {"method", "path", "headers": {name: value}, "body": text|null}.
+    /// Only the page's Accept, Accept-Language, Content-Language, Content-Type and Range headers
+    /// are sent on; a path with "%2e", "%2f" or "\" before its query is refused.
     /// Returns {"status", "statusText", "headers": {"content-type"?}, "body"} in that order.
     /// Fails (the page's fetch then rejects) with:
     /// "refusing to proxy non-/api path: <path>", "bad method: invalid HTTP method",

@@ -203,6 +203,8 @@ TEST_F(ApiProxyTest, SendsPathQueryAndBodyWithDefaultHeaders) {
 TEST_F(ApiProxyTest, DotSegmentsThatStayUnderApiAreSentResolved) {
     ASSERT_TRUE(call("GET", "/api/x/../echo?q=../../y"));
     EXPECT_EQ(seen().path, "/api/echo?q=../../y");
+    ASSERT_TRUE(call("GET", "/api/echo?next=%2Fa%2e%5C"));  // the query may encode anything
+    EXPECT_EQ(seen().path, "/api/echo?next=/a.\\");
 }
 
 TEST_F(ApiProxyTest, EmptyPostAndGetCarryNoBody) {
@@ -215,7 +217,7 @@ TEST_F(ApiProxyTest, EmptyPostAndGetCarryNoBody) {
     EXPECT_FALSE(seen().has_header("Content-Type"));
 }
 
-TEST_F(ApiProxyTest, DropsTheSixHeadersWhateverTheirCase) {
+TEST_F(ApiProxyTest, SendsOnlyTheAllowedHeadersWhateverTheirCase) {
     ASSERT_TRUE(call("POST", "/api/login"));
     ASSERT_TRUE(call("PUT", "/api/echo",
                      {{"Cookie", "forged=1"},
@@ -224,16 +226,32 @@ TEST_F(ApiProxyTest, DropsTheSixHeadersWhateverTheirCase) {
                       {"Referer", "https://evil.test/"},
                       {"connection", "close"},
                       {"Content-Length", "999"},
-                      {"x-kept", "yes"}},
+                      {"X-Forwarded-Host", "evil.test"},
+                      {"Forwarded", "host=evil.test"},
+                      {"Upgrade", "websocket"},
+                      {"TE", "trailers"},
+                      {"Proxy-Authorization", "Basic eDp5"},
+                      {"Transfer-Encoding", "chunked"},
+                      {"Authorization", "Bearer x"},
+                      {"x-other", "yes"},
+                      {"Content-Type", "text/plain"},
+                      {"accept-language", "en"},
+                      {"Content-Language", "en"},
+                      {"range", "bytes=0-1"}},
                      "body"));
     Seen request = seen();
     EXPECT_EQ(request.header("Cookie"), "sid=abc; temp=1");
     EXPECT_EQ(request.header("Host"), "127.0.0.1:" + std::to_string(m_port));
-    EXPECT_FALSE(request.has_header("Origin"));
-    EXPECT_FALSE(request.has_header("Referer"));
     EXPECT_EQ(request.header("Content-Length"), "4");
-    EXPECT_EQ(request.header("x-kept"), "yes");
     EXPECT_EQ(request.body, "body");
+    for (const char* dropped :
+         {"Origin", "Referer", "X-Forwarded-Host", "Forwarded", "Upgrade", "TE",
+          "Proxy-Authorization", "Transfer-Encoding", "Authorization", "x-other"})
+        EXPECT_FALSE(request.has_header(dropped)) << dropped;
+    EXPECT_EQ(request.header("Content-Type"), "text/plain");
+    EXPECT_EQ(request.header("Accept-Language"), "en");
+    EXPECT_EQ(request.header("Content-Language"), "en");
+    EXPECT_EQ(request.header("Range"), "bytes=0-1");
 }
 
 TEST_F(ApiProxyTest, StatusTextIsTheRegisteredPhraseNeverTheServers) {
@@ -356,6 +374,10 @@ TEST_F(ApiProxyTest, RefusesOtherPathsAndBadMethods) {
         {"GET", "/api/../updates/x", "refusing to proxy non-/api path: /api/../updates/x"},
         {"GET", "/api/x/../../admin?a=/api/",
          "refusing to proxy non-/api path: /api/x/../../admin?a=/api/"},
+        {"GET", "/api/%2e%2e/admin", "refusing to proxy non-/api path: /api/%2e%2e/admin"},
+        {"GET", "/api/%2E./admin", "refusing to proxy non-/api path: /api/%2E./admin"},
+        {"GET", "/api/x%2F..%2Fy", "refusing to proxy non-/api path: /api/x%2F..%2Fy"},
+        {"GET", "/api/x\\..\\..\\admin", "refusing to proxy non-/api path: /api/x\\..\\..\\admin"},
         {"GE T", "/api/echo", "bad method: invalid HTTP method"},
         {"", "/api/echo", "bad method: invalid HTTP method"},
         {"GET\r\n", "/api/echo", "bad method: invalid HTTP method"},
@@ -368,7 +390,7 @@ TEST_F(ApiProxyTest, RefusesOtherPathsAndBadMethods) {
 }
 
 TEST_F(ApiProxyTest, RefusesBadHeadersAndArguments) {
-    EXPECT_FALSE(call("GET", "/api/echo", {{"x-bad", "a\r\nInjected: 1"}}));
+    EXPECT_FALSE(call("GET", "/api/echo", {{"accept", "a\r\nInjected: 1"}}));
     EXPECT_FALSE(call("GET", "/api/echo", {{"bad name", "v"}}));
     EXPECT_FALSE(m_proxy->handle(json::array()));
     EXPECT_FALSE(m_proxy->handle({{"method", "GET"}, {"path", "/api/echo"}, {"body", 5}}));
