@@ -9,12 +9,16 @@
   if (window.__VESPANE_API_PROXY__) return;
   window.__VESPANE_API_PROXY__ = true;
 
-  // The command bridge. Its only method; the program refuses every command but `api_proxy`.
+  // The command bridge; the program refuses every command but `api_proxy`. A call given an id
+  // can be cancelled by it: the program then ends its work, and the call rejects.
   const bridge = Object.freeze({
-    invoke(command, args) {
-      return handler
-        .postMessage(JSON.stringify({ command: String(command), args: args ?? {} }))
-        .then((text) => JSON.parse(text));
+    invoke(command, args, id) {
+      const call = { command: String(command), args: args ?? {} };
+      if (id !== undefined) call.id = String(id);
+      return handler.postMessage(JSON.stringify(call)).then((text) => JSON.parse(text));
+    },
+    cancel(id) {
+      return handler.postMessage(JSON.stringify({ cancel: String(id) })).then(() => undefined);
     },
   });
   Object.defineProperty(window, '__VESPANE__', { value: bridge });
@@ -35,17 +39,23 @@
       body = text === '' ? null : text;
     }
     const headers = Object.fromEntries(request.headers);
+    // A page that gives up on the request (AbortSignal) ends its transfer in the program too.
+    const id = crypto.randomUUID();
+    const cancel = () => bridge.cancel(id).catch(() => {});
+    request.signal.addEventListener('abort', cancel, { once: true });
     let result;
     try {
-      result = await bridge.invoke('api_proxy', {
-        method,
-        path: url.pathname + url.search,
-        headers,
-        body,
-      });
+      if (request.signal.aborted) throw request.signal.reason;
+      result = await bridge.invoke(
+        'api_proxy',
+        { method, path: url.pathname + url.search, headers, body },
+        id,
+      );
     } catch {
       // The program's error text stays inside: the page sees what a failed network gives it.
       throw new TypeError('Failed to fetch');
+    } finally {
+      request.signal.removeEventListener('abort', cancel);
     }
     // A Response cannot carry a status outside 200-599; for the page that is a failed request.
     if (result.status < 200 || result.status > 599) throw new TypeError('Failed to fetch');

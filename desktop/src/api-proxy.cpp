@@ -14,13 +14,22 @@ namespace {
 
 using nlohmann::json;
 
-constexpr std::string_view kDroppedHeaders[] = {"host",    "origin",     "cookie",
-                                                "referer", "connection", "content-length"};
+// The headers a page's request may carry to the service: those the pages send (Content-Type,
+// Accept) and the other CORS-safelisted ones. Everything else, such as Cookie, Host, Origin,
+// X-Forwarded-Host, Upgrade, TE or Transfer-Encoding, is the program's or the client's to set.
+constexpr std::string_view kAllowedHeaders[] = {"accept", "accept-language", "content-language",
+                                                "content-type", "range"};
 
-bool is_dropped(std::string name) {
-    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    for (std::string_view dropped : kDroppedHeaders)
-        if (name == dropped) return true;
+std::string lower_case(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+bool is_allowed(std::string_view name) {
+    const std::string lower = lower_case(name);
+    for (std::string_view allowed : kAllowedHeaders)
+        if (lower == allowed) return true;
     return false;
 }
 
@@ -33,10 +42,16 @@ bool is_visible_ascii(std::string_view value) {
 }
 
 // The client resolves "." and ".." segments before sending, so "/api/../x" would leave /api/:
-// the check applies to the path as it will be sent.
+// the check applies to the path as it will be sent. Encoded dots and slashes and backslashes,
+// which a server or proxy on the way may decode into segments, are refused outright.
 bool stays_under_api(std::string_view path) {
     if (!path.starts_with("/api/")) return false;
-    return remove_dot_segments(path.substr(0, path.find_first_of("?#"))).starts_with("/api/");
+    std::string_view segments = path.substr(0, path.find_first_of("?#"));
+    const std::string lower = lower_case(segments);
+    if (lower.find("%2e") != std::string::npos || lower.find("%2f") != std::string::npos ||
+        lower.find('\\') != std::string::npos)
+        return false;
+    return remove_dot_segments(segments).starts_with("/api/");
 }
 
 Error bad_arguments(const std::string& what) {
@@ -53,7 +68,10 @@ Result<HttpRequest> request_from_args(const json& args) {
         if (!args["headers"].is_object()) return bad_arguments("headers");
         for (const auto& [name, value] : args["headers"].items()) {
             if (!value.is_string()) return bad_arguments("header " + name);
-            if (!is_dropped(name)) request.headers.emplace_back(name, value.get<std::string>());
+            if (is_allowed(name))
+                request.headers.emplace_back(name, value.get<std::string>());
+            else if (!is_http_token(name))
+                return Error{"invalid HTTP header name: " + name};
         }
     }
     if (args.contains("body") && !args["body"].is_null()) {
@@ -70,20 +88,24 @@ std::string desktop_user_agent() {
 }
 
 Result<std::unique_ptr<ApiProxy>> ApiProxy::open(std::string service_base_url,
-                                                 const std::filesystem::path& app_data_folder) {
+                                                 const std::filesystem::path& app_data_folder,
+                                                 std::chrono::seconds stall_limit) {
     std::error_code ignored;  // a folder that cannot be created leaves the jar in memory only
     std::filesystem::create_directories(app_data_folder, ignored);
     std::unique_ptr<ApiProxy> proxy(new ApiProxy());
     proxy->m_base_url = std::move(service_base_url);
     proxy->m_cookies_file = app_data_folder / "cookies.json";
     proxy->m_jar.load(read_cookies_file(proxy->m_cookies_file));
-    auto client = HttpClient::create({desktop_user_agent(), &proxy->m_jar, 10});
+    HttpClientOptions options{desktop_user_agent(), &proxy->m_jar};
+    options.stall_limit = stall_limit;
+    auto client = HttpClient::create(std::move(options));
     if (!client) return Error{"failed to build HTTP client"};
     proxy->m_client = std::move(client.value());
     return proxy;
 }
 
-Result<nlohmann::ordered_json> ApiProxy::handle(const json& args) {
+Result<nlohmann::ordered_json> ApiProxy::handle(const json& args,
+                                                const std::atomic<bool>* cancelled) {
     if (args.is_object() && args.contains("path") && args["path"].is_string()) {
         const std::string& path = args["path"].get_ref<const std::string&>();
         if (!stays_under_api(path)) return Error{"refusing to proxy non-/api path: " + path};
@@ -92,6 +114,7 @@ Result<nlohmann::ordered_json> ApiProxy::handle(const json& args) {
     if (!request) return request.error();
     if (!is_http_token(request.value().method)) return Error{"bad method: invalid HTTP method"};
     request.value().url = m_base_url + args["path"].get<std::string>();
+    request.value().cancelled = cancelled;
 
     auto response = m_client->send(request.value());
     if (!response) return response.error();

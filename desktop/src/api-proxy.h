@@ -3,6 +3,8 @@
 // (the write is skipped while the persistent cookies equal what this run last saved).
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -27,16 +29,21 @@ public:
     /// memory only), reads `cookies.json` from it (missing or damaged: empty jar) and builds the
     /// HTTP client. Fails with "failed to build HTTP client" when libcurl cannot be set up.
     /// `service_base_url` is an origin without a trailing slash (see service-url.h).
-    static Result<std::unique_ptr<ApiProxy>> open(std::string service_base_url,
-                                                  const std::filesystem::path& app_data_folder);
+    /// A transfer that moves no bytes for `stall_limit` fails (tests shorten it).
+    static Result<std::unique_ptr<ApiProxy>> open(
+        std::string service_base_url, const std::filesystem::path& app_data_folder,
+        std::chrono::seconds stall_limit = HttpClientOptions{}.stall_limit);
 
     /// Runs one request. `args` is {"method", "path", "headers": {name: value}, "body": text|null}.
+    /// Only the page's Accept, Accept-Language, Content-Language, Content-Type and Range headers
+    /// are sent on; a path with "%2e", "%2f" or "\" before its query is refused.
     /// Returns {"status", "statusText", "headers": {"content-type"?}, "body"} in that order.
     /// Fails (the page's fetch then rejects) with:
     /// "refusing to proxy non-/api path: <path>", "bad method: invalid HTTP method",
     /// "invalid api_proxy arguments: ..." for arguments of the wrong shape,
-    /// or the HTTP client's error text.
-    Result<nlohmann::ordered_json> handle(const nlohmann::json& args);
+    /// or the HTTP client's error text. Setting `cancelled` (from any thread) ends the request.
+    Result<nlohmann::ordered_json> handle(const nlohmann::json& args,
+                                          const std::atomic<bool>* cancelled = nullptr);
 
     /// Aborts requests in flight (before the worker pool is joined at exit).
     void cancel_all() { m_client->cancel_all(); }

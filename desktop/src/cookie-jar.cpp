@@ -5,6 +5,8 @@
 #include <cctype>
 #include <limits>
 
+#include "public-suffix.h"
+
 namespace vespane::desktop {
 namespace {
 
@@ -114,9 +116,31 @@ bool cookie_matches(const Cookie& cookie, const Url& url) {
     return !cookie.secure || url.is_https();
 }
 
+// RFC 6265bis: a Secure cookie is never set or replaced from an insecure answer, and an insecure
+// answer cannot set a cookie that would shadow a Secure one of the same name, domain and path.
+bool may_store_from(const Url& request_url, const Cookie& cookie,
+                    const std::vector<Cookie>& stored) {
+    if (request_url.is_https()) return true;
+    if (cookie.secure) return false;
+    return std::none_of(stored.begin(), stored.end(), [&](const Cookie& old) {
+        return old.secure && old.name == cookie.name &&
+               (domain_matches(old.domain, cookie.domain) ||
+                domain_matches(cookie.domain, old.domain)) &&
+               path_matches(cookie.path, old.path);
+    });
+}
+
 }  // namespace
 
+bool has_control_characters(std::string_view text) {
+    return std::any_of(text.begin(), text.end(), [](char c) {
+        auto u = static_cast<unsigned char>(c);
+        return (u < 0x20 && u != '\t') || u == 0x7F;
+    });
+}
+
 std::optional<Cookie> parse_set_cookie(std::string_view header, UnixTime now) {
+    if (has_control_characters(header)) return std::nullopt;
     size_t semicolon = header.find(';');
     std::string_view pair = header.substr(0, semicolon);
     size_t equals = pair.find('=');
@@ -175,9 +199,10 @@ void CookieJar::store(const Url& request_url, std::string_view set_cookie, UnixT
     auto parsed = parse_set_cookie(set_cookie, now);
     if (!parsed) return;
     Cookie cookie = std::move(*parsed);
-    // Without a public suffix list, a single-label domain ("org", "localhost") counts as a
-    // public suffix: it may only name the request host itself, and then as a host-only cookie.
-    if (cookie.domain_attribute && cookie.domain_attribute->find('.') == std::string::npos) {
+    // A public suffix ("com", "co.uk", "localhost") may only name the request host itself, and
+    // then the cookie is host-only.
+    if (cookie.domain_attribute && !cookie.domain_attribute->empty() &&
+        is_public_suffix(*cookie.domain_attribute)) {
         if (*cookie.domain_attribute != request_url.host) return;
         cookie.domain_attribute.reset();
     }
@@ -194,6 +219,7 @@ void CookieJar::store(const Url& request_url, std::string_view set_cookie, UnixT
     cookie.path = cookie.path_attribute ? *cookie.path_attribute : default_path(request_url.path);
 
     std::lock_guard lock(m_mutex);
+    if (!may_store_from(request_url, cookie, m_cookies)) return;
     insert_locked(std::move(cookie), now);
 }
 

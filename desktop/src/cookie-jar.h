@@ -42,8 +42,12 @@ struct Cookie {
     bool expired_at(UnixTime now) const { return expires && *expires <= now; }
 };
 
+/// True when the text holds a control character other than tab (NUL, CR, LF and the like).
+bool has_control_characters(std::string_view text);
+
 /// Parses one Set-Cookie value (RFC 6265 section 5.2) received at `now`, without deciding
-/// domain and path: those need the request URL. Nothing when the value is ignored.
+/// domain and path: those need the request URL. Nothing when the value is ignored, as one
+/// holding a control character other than tab is (RFC 6265bis).
 std::optional<Cookie> parse_set_cookie(std::string_view header, UnixTime now);
 
 /// The cookie in Set-Cookie form with the attributes it was received with, in a fixed order:
@@ -61,7 +65,9 @@ class CookieJar {
 public:
     /// Stores one Set-Cookie value received in the response to `request_url` (RFC 6265
     /// section 5.3): replaces a cookie of the same name, domain and path, keeping its creation
-    /// time; an already-expired cookie only removes its older namesake.
+    /// time; an already-expired cookie only removes its older namesake. A Domain attribute
+    /// naming a public suffix counts only as the request host itself; an http answer cannot set
+    /// or shadow a Secure cookie (RFC 6265bis).
     void store(const Url& request_url, std::string_view set_cookie, UnixTime now = unix_now());
 
     /// The Cookie header value for a request to `url` ("" when no cookie matches): matching

@@ -8,12 +8,39 @@
 #include <sstream>
 
 #include "atomic-file.h"
+#include "public-suffix.h"
 #include "text-decoding.h"
 
 namespace vespane::desktop {
 namespace {
 
 using nlohmann::json;
+
+// A cookie line nests two levels (the object, then its path array and domain and expiry
+// objects); a hostile file could nest deep enough to make the parser crawl.
+constexpr int kMaxLineNesting = 8;
+
+bool nests_deeper_than(std::string_view text, int limit) {
+    int depth = 0;
+    bool in_string = false, escaped = false;
+    for (char c : text) {
+        if (in_string) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                in_string = false;
+        } else if (c == '"') {
+            in_string = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
 
 json domain_to_json(const Cookie& cookie) {
     switch (cookie.domain_kind) {
@@ -40,7 +67,8 @@ bool domain_from_json(const json& value, Cookie& cookie) {
     }
     if (!value.is_object() || value.size() != 1) return false;
     auto [key, inner] = *value.items().begin();
-    if (!inner.is_string()) return false;
+    if (!inner.is_string() || has_control_characters(inner.get_ref<const std::string&>()))
+        return false;
     if (key == "HostOnly")
         cookie.domain_kind = CookieDomainKind::HostOnly;
     else if (key == "Suffix")
@@ -48,7 +76,8 @@ bool domain_from_json(const json& value, Cookie& cookie) {
     else
         return false;
     cookie.domain = inner.get<std::string>();
-    return true;
+    // A cookie for every name under a public suffix is never one the jar would have stored.
+    return cookie.domain_kind != CookieDomainKind::Suffix || !is_public_suffix(cookie.domain);
 }
 
 bool expires_from_json(const json& value, Cookie& cookie) {
@@ -80,7 +109,7 @@ std::string cookie_to_line(const Cookie& cookie) {
 }
 
 std::optional<Cookie> cookie_from_line(std::string_view line) {
-    if (!is_valid_utf8(line)) return std::nullopt;
+    if (!is_valid_utf8(line) || nests_deeper_than(line, kMaxLineNesting)) return std::nullopt;
     json value = json::parse(line, nullptr, false);
     if (value.is_discarded() || !value.is_object()) return std::nullopt;
     const json* raw = value.contains("raw_cookie") ? &value["raw_cookie"] : nullptr;
@@ -92,6 +121,7 @@ std::optional<Cookie> cookie_from_line(std::string_view line) {
     auto cookie = parse_set_cookie(raw->get<std::string>(), unix_now());
     if (!cookie) return std::nullopt;
     cookie->path = (*path)[0].get<std::string>();
+    if (has_control_characters(cookie->path)) return std::nullopt;
     cookie->path_from_attribute = (*path)[1].get<bool>();
     if (!domain_from_json(value["domain"], *cookie)) return std::nullopt;
     if (!expires_from_json(value["expires"], *cookie)) return std::nullopt;

@@ -19,7 +19,9 @@ namespace vespane::desktop {
 /// One line of the file (without its "\n") for a cookie.
 std::string cookie_to_line(const Cookie& cookie);
 
-/// Reads one line back; nothing when it is not valid UTF-8 or not a cookie object.
+/// Reads one line back; nothing when it is not valid UTF-8, nests deeper than a cookie line
+/// needs, is not a cookie object, holds a control character in a cookie's text, or gives a
+/// public suffix as a cookie's domain.
 /// Name, value and flags come from raw_cookie; path, domain and expiry from the other keys.
 std::optional<Cookie> cookie_from_line(std::string_view line);
 

@@ -62,7 +62,8 @@ struct HttpClient::Hop {
     std::vector<std::string> set_cookies;
     std::optional<std::string> location;
     std::optional<std::string> content_type;
-    std::atomic<bool>* cancelled = nullptr;
+    const std::atomic<bool>* all_cancelled = nullptr;
+    const std::atomic<bool>* request_cancelled = nullptr;
 
     static size_t on_body(char* data, size_t size, size_t count, void* user) {
         static_cast<Hop*>(user)->body.append(data, size * count);
@@ -97,8 +98,11 @@ struct HttpClient::Hop {
     }
 
     static int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-        return static_cast<Hop*>(user)->cancelled->load() ? 1 : 0;
+        auto* hop = static_cast<Hop*>(user);
+        return hop->all_cancelled->load() || hop->is_request_cancelled() ? 1 : 0;
     }
+
+    bool is_request_cancelled() const { return request_cancelled && request_cancelled->load(); }
 };
 
 bool is_http_token(std::string_view text) {
@@ -164,6 +168,8 @@ Result<HttpResponse> HttpClient::send(const HttpRequest& original) {
                          std::to_string(m_options.max_redirects) + ")"};
         auto next = resolve_url(url.value(), *hop.location);
         if (!next) return next.error();
+        if (next.value().origin() != url.value().origin())
+            return Error{"refusing a redirect to another origin: " + next.value().origin()};
         int status = response.value().status;
         bool to_get = (status == 303 && request.method != "HEAD") ||
                       ((status == 301 || status == 302) && request.method == "POST");
@@ -173,17 +179,16 @@ Result<HttpResponse> HttpClient::send(const HttpRequest& original) {
             remove_headers(request, {"content-type", "content-length", "content-encoding",
                                      "content-language", "content-location"});
         }
-        if (next.value().origin() != url.value().origin())
-            remove_headers(request, {"authorization"});
         url = std::move(next);
     }
 }
 
 Result<HttpResponse> HttpClient::send_hop(const HttpRequest& request, const Url& url, Hop& hop) {
-    if (m_cancelled) return Error{"request cancelled"};
+    hop.all_cancelled = &m_cancelled;
+    hop.request_cancelled = request.cancelled;
+    if (m_cancelled || hop.is_request_cancelled()) return Error{"request cancelled"};
     CURL* curl = static_cast<CURL*>(take_handle());
     if (!curl) return Error{"cannot create a libcurl handle"};
-    hop.cancelled = &m_cancelled;
     char error[CURL_ERROR_SIZE] = {};
     std::string target = url.text();
 
@@ -209,6 +214,11 @@ Result<HttpResponse> HttpClient::send_hop(const HttpRequest& request, const Url&
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &hop);
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &Hop::on_header);
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, &hop);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME,
+                     static_cast<long>(m_options.stall_limit.count()));
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT,
+                     static_cast<long>(m_options.connect_limit.count()));
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &Hop::on_progress);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &hop);

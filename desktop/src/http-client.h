@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -19,8 +20,9 @@ struct HttpRequest {
     std::string method;  // any HTTP token, case kept
     std::string url;     // absolute http or https URL
     std::vector<std::pair<std::string, std::string>> headers;
-    std::optional<std::string> body;     // sent as is when present (also an empty one)
-    std::string default_accept = "*/*";  // sent as Accept unless `headers` has one
+    std::optional<std::string> body;               // sent as is when present (also an empty one)
+    std::string default_accept = "*/*";            // sent as Accept unless `headers` has one
+    const std::atomic<bool>* cancelled = nullptr;  // set from another thread to abort the request
 };
 
 struct HttpResponse {
@@ -34,6 +36,10 @@ struct HttpClientOptions {
     std::string user_agent;
     CookieJar* jar = nullptr;  // nothing: no cookies are sent or kept
     int max_redirects = 10;
+    // No limit on the whole request (a slow link may upload a large copy), but a transfer that
+    // moves no bytes for `stall_limit` ends, and so does a connect longer than `connect_limit`.
+    std::chrono::seconds stall_limit{60};
+    std::chrono::seconds connect_limit{30};
 };
 
 /// True for a valid HTTP method token (RFC 9110 tchar characters, at least one).
@@ -43,7 +49,9 @@ bool is_http_token(std::string_view text);
 /// Each request carries the jar's cookies for its URL, the user agent, and Accept unless the
 /// caller gave one; every Set-Cookie of every response, redirects included, goes to the jar.
 /// 301 and 302 turn POST into GET, 303 turns every method but HEAD into GET (the body and its
-/// headers are dropped); a redirect to another origin drops Authorization. There is no time-out.
+/// headers are dropped). Only redirects within the origin (scheme, host and port) are followed:
+/// the request's body and cookies must not reach anyone else. Stalled transfers end (see
+/// HttpClientOptions); a request whose `cancelled` flag is set ends within about a second.
 class HttpClient {
 public:
     /// Fails only when libcurl cannot be initialised.
@@ -53,7 +61,8 @@ public:
     HttpClient& operator=(const HttpClient&) = delete;
 
     /// Sends the request and follows redirects. Fails with the client's error text: an invalid
-    /// URL, method, header name or value, a network, TLS or transfer failure, too many redirects.
+    /// URL, method, header name or value, a network, TLS or transfer failure, too many redirects,
+    /// a redirect to another origin.
     Result<HttpResponse> send(const HttpRequest& request);
 
     /// Aborts transfers in flight and makes later ones fail at once (used before exit, so that

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "api-proxy.h"
+#include "api-requests.h"
 #include "app-paths.h"
 #include "asset-table.h"
 #include "build-settings.h"
@@ -23,7 +24,7 @@ namespace vespane::desktop {
 namespace {
 
 constexpr const char* kRunError = "error while running Vespane";
-constexpr std::size_t kWorkerThreads = 4;
+constexpr std::size_t kRequestThreads = 4;
 
 int fail(const std::string& message) {
     std::fprintf(stderr, "%s\n", message.c_str());
@@ -36,23 +37,16 @@ platform::PageFile serve_page(std::string_view path) {
     return {200, std::move(asset->content_type), std::move(asset->bytes)};
 }
 
-/// Only `api_proxy` is offered to the pages; it runs on the worker pool, never on the window
-/// thread, and answers through `reply` from there.
-platform::CommandHandler make_command_handler(ApiProxy& proxy, WorkerPool& workers) {
-    return [&proxy, &workers](std::string command, nlohmann::json args, platform::CommandReply reply) {
+/// Only `api_proxy` is offered to the pages; it runs on the requests' own workers, never on
+/// the window thread, and answers through `reply` from there.
+platform::CommandHandler make_command_handler(ApiRequests& requests) {
+    return [&requests](std::string command, nlohmann::json args, std::string id,
+                       platform::CommandReply reply) {
         if (command != "api_proxy") {
             reply(Error{"unknown command: " + command});
             return;
         }
-        const bool queued = workers.post([&proxy, args = std::move(args), reply] {
-            auto result = proxy.handle(args);
-            if (!result) {
-                reply(Error{result.error().message});
-                return;
-            }
-            reply(result.value().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
-        });
-        if (!queued) reply(Error{"the program is closing"});
+        requests.start(std::move(id), std::move(args), std::move(reply));
     };
 }
 
@@ -74,7 +68,8 @@ void restart_program(const std::filesystem::path& executable, std::vector<std::s
 int run(int argc, char** argv) {
     const std::vector<std::string> arguments(argv, argv + argc);  // before GTK takes its own
     if (!platform::init_window_system(argc, argv)) return fail(kRunError);
-    auto service_url = resolve_service_url(built_in_service_url(), std::getenv("VESPANE_SERVICE_URL"));
+    auto service_url =
+        resolve_service_url(built_in_service_url(), std::getenv("VESPANE_SERVICE_URL"));
     if (!service_url) return fail(kRunError);
 
     auto folder = open_app_data_folder();
@@ -82,7 +77,8 @@ int run(int argc, char** argv) {
     auto proxy = ApiProxy::open(service_url.value(), folder.value());
     if (!proxy) return fail(proxy.error().message);
 
-    WorkerPool workers(kWorkerThreads);
+    ApiRequests requests(*proxy.value(), kRequestThreads);
+    WorkerPool update_worker(1);  // the update task waits on its dialogs here, apart from requests
     auto window = platform::ShellWindow::create({
         .title = std::string(kProductName),
         .width = 1100,
@@ -94,7 +90,8 @@ int run(int argc, char** argv) {
         .bridge_script = platform::kFetchBridgeScript,
         .icon_svg = platform::kWindowIconSvg,
         .pages = serve_page,
-        .on_command = make_command_handler(*proxy.value(), workers),
+        .on_command = make_command_handler(requests),
+        .on_cancel = [&requests](std::string id) { requests.cancel(id); },
         .allow_automation = automation_requested(),
     });
     if (!window) return fail(kRunError);
@@ -103,10 +100,10 @@ int run(int argc, char** argv) {
     // be built only means no update this time.
     const auto update_settings =
         default_update_settings(service_url.value(), platform::kUpdatePublicKey);
-    auto update_client = HttpClient::create({desktop_user_agent(), nullptr, 10});
+    auto update_client = HttpClient::create({desktop_user_agent(), nullptr});
     WindowUpdateUi update_ui(*window.value());
     if (update_client) {
-        workers.post([&update_settings, &client = *update_client.value(), &update_ui] {
+        update_worker.post([&update_settings, &client = *update_client.value(), &update_ui] {
             (void)run_update_task(update_settings, client, update_ui);  // failures stay silent
         });
     }
@@ -114,10 +111,10 @@ int run(int argc, char** argv) {
     window.value()->run();
 
     // Release every worker (requests in flight, open message boxes) before joining them.
-    proxy.value()->cancel_all();
     if (update_client) update_client.value()->cancel_all();
     window.value()->release_waiters();
-    workers.shutdown();
+    requests.shutdown();
+    update_worker.shutdown();
 
     if (update_ui.restart_requested()) {
         window.value().reset();

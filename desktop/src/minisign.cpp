@@ -72,10 +72,19 @@ Result<MinisignPublicKey> parse_minisign_public_key(std::string_view text) {
     return key;
 }
 
-Result<void> verify_minisign(std::string_view data, std::string_view signature,
-                             const MinisignPublicKey& key) {
+namespace {
+
+// The parts of a .minisig file: line 2 holds the algorithm, key id and signature; line 3 the
+// trusted comment; line 4 the global signature over the signature and the trusted comment.
+struct SignatureFile {
+    std::string signature;  // algorithm (2 bytes), key id (8), Ed25519 signature (64)
+    std::string trusted_comment;
+    std::string global_signature;  // 64 bytes
+};
+
+Result<SignatureFile> read_signature_file(std::string_view text, const MinisignPublicKey& key) {
     if (!ensure_sodium()) return Error{"libsodium cannot start"};
-    auto file = file_text(signature);
+    auto file = file_text(text);
     if (!file) return Error{"not a minisign signature"};
     auto lines = lines_of(*file);
     if (lines.size() < 4 || !lines[2].starts_with(kTrusted))
@@ -84,12 +93,37 @@ Result<void> verify_minisign(std::string_view data, std::string_view signature,
     auto global = base64_decode(lines[3]);
     if (!sig || sig->size() != 74 || !global || global->size() != 64)
         return Error{"not a minisign signature"};
-
-    std::string_view algorithm = std::string_view(*sig).substr(0, 2);
     if (std::memcmp(key.key_id.data(), sig->data() + 2, key.key_id.size()) != 0)
         return Error{"signature was made with another key"};
-    const auto* signature_bytes = reinterpret_cast<const unsigned char*>(sig->data() + 10);
+    return SignatureFile{*sig, std::string(lines[2].substr(kTrusted.size())), *global};
+}
 
+Result<void> check_global_signature(const SignatureFile& file, const MinisignPublicKey& key) {
+    std::string signed_text = file.signature.substr(10, 64) + file.trusted_comment;
+    if (crypto_sign_verify_detached(
+            reinterpret_cast<const unsigned char*>(file.global_signature.data()),
+            reinterpret_cast<const unsigned char*>(signed_text.data()), signed_text.size(),
+            key.key.data()) != 0)
+        return Error{"trusted comment signature does not match"};
+    return {};
+}
+
+}  // namespace
+
+Result<std::string> verify_trusted_comment(std::string_view signature,
+                                           const MinisignPublicKey& key) {
+    auto file = read_signature_file(signature, key);
+    if (!file) return file.error();
+    if (auto global = check_global_signature(file.value(), key); !global) return global.error();
+    return std::move(file.value().trusted_comment);
+}
+
+Result<std::string> verify_minisign(std::string_view data, std::string_view signature,
+                                    const MinisignPublicKey& key) {
+    auto file = read_signature_file(signature, key);
+    if (!file) return file.error();
+    const std::string& sig = file.value().signature;
+    std::string_view algorithm = std::string_view(sig).substr(0, 2);
     std::string message;
     if (algorithm == "ED") {
         message.resize(crypto_generichash_BYTES_MAX);
@@ -101,18 +135,12 @@ Result<void> verify_minisign(std::string_view data, std::string_view signature,
     } else {
         return Error{"unknown signature algorithm"};
     }
-    if (crypto_sign_verify_detached(signature_bytes,
+    if (crypto_sign_verify_detached(reinterpret_cast<const unsigned char*>(sig.data() + 10),
                                     reinterpret_cast<const unsigned char*>(message.data()),
                                     message.size(), key.key.data()) != 0)
         return Error{"signature does not match the file"};
-
-    std::string trusted =
-        std::string(sig->substr(10, 64)) + std::string(lines[2].substr(kTrusted.size()));
-    if (crypto_sign_verify_detached(reinterpret_cast<const unsigned char*>(global->data()),
-                                    reinterpret_cast<const unsigned char*>(trusted.data()),
-                                    trusted.size(), key.key.data()) != 0)
-        return Error{"trusted comment signature does not match"};
-    return {};
+    if (auto global = check_global_signature(file.value(), key); !global) return global.error();
+    return std::move(file.value().trusted_comment);
 }
 
 }  // namespace vespane::desktop

@@ -22,8 +22,14 @@ Result<MinisignPublicKey> parse_minisign_public_key(std::string_view text);
 /// Checks a signature, given as the text of a .minisig file or the Base64 text of that file:
 /// the key id must be the key's; the signature is Ed25519 over the data ("Ed") or over its
 /// BLAKE2b-512 hash ("ED", prehashed); the global signature over the signature and the
-/// trusted comment must hold too. Fails with a short reason.
-Result<void> verify_minisign(std::string_view data, std::string_view signature,
-                             const MinisignPublicKey& key);
+/// trusted comment must hold too. Returns the trusted comment; fails with a short reason.
+Result<std::string> verify_minisign(std::string_view data, std::string_view signature,
+                                    const MinisignPublicKey& key);
+
+/// Checks only the global signature, over the signature and its trusted comment, which needs
+/// no file: what the signer vouched for can be read before the file is fetched. Returns the
+/// trusted comment; fails with a short reason.
+Result<std::string> verify_trusted_comment(std::string_view signature,
+                                           const MinisignPublicKey& key);
 
 }  // namespace vespane::desktop

@@ -9,6 +9,7 @@
 #include "atomic-file.h"
 #include "build-settings.h"
 #include "minisign.h"
+#include "url.h"
 #include "version.h"
 
 namespace vespane::desktop {
@@ -69,6 +70,22 @@ Result<UpdateOffer> parse_update_manifest(const json& manifest, std::string_view
     return UpdateOffer{version.value(), url.value(), signature.value()};
 }
 
+Result<void> check_release(const UpdateOffer& offer, std::string_view trusted_comment,
+                           std::string_view current_version) {
+    auto url = parse_url(offer.url);
+    if (!url) return url.error();
+    if (!url.value().is_https() && !is_loopback_host(url.value().host))
+        return Error{"update URL must use https: " + offer.url};
+    const std::string& path = url.value().path;
+    std::string file_name = percent_decode(path.substr(path.rfind('/') + 1));
+    if (file_name.empty()) return Error{"update URL names no file: " + offer.url};
+    if (trusted_comment != "version:" + offer.version + " file:" + file_name)
+        return Error{"the signature does not vouch for " + offer.version + " as " + file_name};
+    if (!is_offered_update(offer.version, current_version))
+        return Error{offer.version + " is not an update for " + std::string(current_version)};
+    return {};
+}
+
 std::string offer_message(std::string_view version, std::string_view current) {
     return std::string(kProductName) + " " + std::string(version) + " is available (you have " +
            std::string(current) + "). Install it now?";
@@ -96,15 +113,19 @@ UpdateOutcome run_update_task(const UpdateSettings& settings, HttpClient& client
     json manifest = json::parse(manifest_text.value(), nullptr, false);
     auto offer = parse_update_manifest(manifest, settings.platform);
     if (!offer) return UpdateOutcome::Failed;
-    if (!is_newer_version(offer.value().version, settings.current_version))
+    if (!is_offered_update(offer.value().version, settings.current_version))
         return UpdateOutcome::NoUpdate;
+    auto vouched = verify_trusted_comment(offer.value().signature, key.value());
+    if (!vouched || !check_release(offer.value(), vouched.value(), settings.current_version))
+        return UpdateOutcome::Failed;
 
     if (!ui.offer(offer_message(offer.value().version, settings.current_version)))
         return UpdateOutcome::Declined;
 
     auto file = fetch(client, offer.value().url, "application/octet-stream");
     if (!file) return UpdateOutcome::Failed;
-    if (!verify_minisign(file.value(), offer.value().signature, key.value()))
+    auto verified = verify_minisign(file.value(), offer.value().signature, key.value());
+    if (!verified || !check_release(offer.value(), verified.value(), settings.current_version))
         return UpdateOutcome::Failed;
     if (!file.value().starts_with("\x7f"
                                   "ELF"))

@@ -54,6 +54,13 @@ struct UpdateOffer {
 Result<UpdateOffer> parse_update_manifest(const nlohmann::json& manifest,
                                           std::string_view platform);
 
+/// Whether an offer may be installed over `current_version`, given the trusted comment its
+/// signature vouches for: the URL uses https (or names this machine, for tests), the comment
+/// is exactly "version:<offered version> file:<the URL's last path segment, percent-decoded>",
+/// and that version is offered to the running one (see is_offered_update). Fails with why.
+Result<void> check_release(const UpdateOffer& offer, std::string_view trusted_comment,
+                           std::string_view current_version);
+
 /// "Vespane 2.5.0 is available (you have 2.4.4). Install it now?"
 std::string offer_message(std::string_view version, std::string_view current);
 /// "Update installed. Vespane will now restart."
@@ -68,7 +75,9 @@ enum class UpdateOutcome { NoUpdate, Declined, Failed, Installed };
 
 /// Runs the whole task on the calling (worker) thread with `client` (one without the cookie
 /// jar; cancelling it at exit releases the task). Never throws; shows nothing on failure.
-/// The update file is the new program itself: an ELF executable, signed with minisign.
+/// The update file is the new program itself: an ELF executable, signed with minisign, whose
+/// trusted comment names its version and file (see check_release). The comment is checked
+/// before the user is asked and again once the file is verified.
 UpdateOutcome run_update_task(const UpdateSettings& settings, HttpClient& client, UpdateUi& ui);
 
 }  // namespace vespane::desktop

@@ -132,6 +132,20 @@ std::string remove_dot_segments(std::string_view path) {
     return result;
 }
 
+std::string percent_decode(std::string_view text) {
+    auto hex = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && hex(text[i + 1]) && hex(text[i + 2])) {
+            out += static_cast<char>(std::stoi(std::string(text.substr(i + 1, 2)), nullptr, 16));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
 bool is_loopback_host(std::string_view host) {
     if (host == "localhost" || host.ends_with(".localhost") || host == "[::1]") return true;
     if (!host.starts_with("127.")) return false;

@@ -33,6 +33,9 @@ Result<Url> resolve_url(const Url& base, std::string_view reference);
 /// clients do before sending it.
 std::string remove_dot_segments(std::string_view path);
 
+/// Decodes "%XX" escapes (two hex digits); any other "%" stays as it is.
+std::string percent_decode(std::string_view text);
+
 /// True for "localhost" (and its sub-domains), 127.0.0.0/8 and [::1].
 bool is_loopback_host(std::string_view host);
 

@@ -99,4 +99,10 @@ bool is_newer_version(std::string_view offered, std::string_view current) {
     return a && b && compare_versions(*a, *b) > 0;
 }
 
+bool is_offered_update(std::string_view offered, std::string_view current) {
+    if (!is_newer_version(offered, current)) return false;
+    return parse_version(offered)->prerelease.empty() ||
+           !parse_version(current)->prerelease.empty();
+}
+
 }  // namespace vespane::desktop

@@ -26,4 +26,8 @@ int compare_versions(const SemanticVersion& a, const SemanticVersion& b);
 /// True when `offered` is a valid version higher than the valid version `current`.
 bool is_newer_version(std::string_view offered, std::string_view current);
 
+/// True when `offered` is newer than `current` and is a release, or `current` is itself a
+/// pre-release: pre-releases are offered only to those already running one.
+bool is_offered_update(std::string_view offered, std::string_view current);
+
 }  // namespace vespane::desktop

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <thread>
@@ -24,6 +28,35 @@ struct Seen {
         auto it = headers.find(name);
         return it == headers.end() ? "<none>" : it->second;
     }
+};
+
+// A loopback port that listens and never accepts: it tells whether anyone tried to connect.
+class SilentPort {
+public:
+    SilentPort() {
+        m_fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        bind(m_fd, reinterpret_cast<sockaddr*>(&address), length);
+        listen(m_fd, 8);
+        getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length);
+        m_port = ntohs(address.sin_port);
+    }
+    ~SilentPort() { close(m_fd); }
+    SilentPort(const SilentPort&) = delete;
+    SilentPort& operator=(const SilentPort&) = delete;
+
+    int port() const { return m_port; }
+    bool connected() const {
+        pollfd waiting{m_fd, POLLIN, 0};
+        return poll(&waiting, 1, 0) > 0;
+    }
+
+private:
+    int m_fd = -1;
+    int m_port = 0;
 };
 
 class ApiProxyTest : public testing::Test {
@@ -80,6 +113,11 @@ protected:
         m_server.Get(R"(/api/redirect/(\d+))", redirect);
         m_server.Post(R"(/api/redirect/(\d+))", redirect);
         m_server.Put(R"(/api/redirect/(\d+))", redirect);
+        m_server.Post("/api/away", [this](const httplib::Request&, httplib::Response& res) {
+            std::lock_guard lock(m_mutex);
+            res.status = 307;
+            res.set_header("Location", m_away);
+        });
         m_server.Get("/api/loop", [](const httplib::Request&, httplib::Response& res) {
             res.status = 302;
             res.set_header("Location", "/api/loop");
@@ -133,8 +171,9 @@ protected:
     httplib::Server m_server;
     std::thread m_thread;
     int m_port = 0;
-    std::mutex m_mutex;
+    std::mutex m_mutex;  // guards m_seen and m_away
     Seen m_seen;
+    std::string m_away;  // where /api/away redirects
     std::unique_ptr<ApiProxy> m_proxy;
 };
 
@@ -164,6 +203,8 @@ TEST_F(ApiProxyTest, SendsPathQueryAndBodyWithDefaultHeaders) {
 TEST_F(ApiProxyTest, DotSegmentsThatStayUnderApiAreSentResolved) {
     ASSERT_TRUE(call("GET", "/api/x/../echo?q=../../y"));
     EXPECT_EQ(seen().path, "/api/echo?q=../../y");
+    ASSERT_TRUE(call("GET", "/api/echo?next=%2Fa%2e%5C"));  // the query may encode anything
+    EXPECT_EQ(seen().path, "/api/echo?next=/a.\\");
 }
 
 TEST_F(ApiProxyTest, EmptyPostAndGetCarryNoBody) {
@@ -176,7 +217,7 @@ TEST_F(ApiProxyTest, EmptyPostAndGetCarryNoBody) {
     EXPECT_FALSE(seen().has_header("Content-Type"));
 }
 
-TEST_F(ApiProxyTest, DropsTheSixHeadersWhateverTheirCase) {
+TEST_F(ApiProxyTest, SendsOnlyTheAllowedHeadersWhateverTheirCase) {
     ASSERT_TRUE(call("POST", "/api/login"));
     ASSERT_TRUE(call("PUT", "/api/echo",
                      {{"Cookie", "forged=1"},
@@ -185,16 +226,32 @@ TEST_F(ApiProxyTest, DropsTheSixHeadersWhateverTheirCase) {
                       {"Referer", "https://evil.test/"},
                       {"connection", "close"},
                       {"Content-Length", "999"},
-                      {"x-kept", "yes"}},
+                      {"X-Forwarded-Host", "evil.test"},
+                      {"Forwarded", "host=evil.test"},
+                      {"Upgrade", "websocket"},
+                      {"TE", "trailers"},
+                      {"Proxy-Authorization", "Basic eDp5"},
+                      {"Transfer-Encoding", "chunked"},
+                      {"Authorization", "Bearer x"},
+                      {"x-other", "yes"},
+                      {"Content-Type", "text/plain"},
+                      {"accept-language", "en"},
+                      {"Content-Language", "en"},
+                      {"range", "bytes=0-1"}},
                      "body"));
     Seen request = seen();
     EXPECT_EQ(request.header("Cookie"), "sid=abc; temp=1");
     EXPECT_EQ(request.header("Host"), "127.0.0.1:" + std::to_string(m_port));
-    EXPECT_FALSE(request.has_header("Origin"));
-    EXPECT_FALSE(request.has_header("Referer"));
     EXPECT_EQ(request.header("Content-Length"), "4");
-    EXPECT_EQ(request.header("x-kept"), "yes");
     EXPECT_EQ(request.body, "body");
+    for (const char* dropped :
+         {"Origin", "Referer", "X-Forwarded-Host", "Forwarded", "Upgrade", "TE",
+          "Proxy-Authorization", "Transfer-Encoding", "Authorization", "x-other"})
+        EXPECT_FALSE(request.has_header(dropped)) << dropped;
+    EXPECT_EQ(request.header("Content-Type"), "text/plain");
+    EXPECT_EQ(request.header("Accept-Language"), "en");
+    EXPECT_EQ(request.header("Content-Language"), "en");
+    EXPECT_EQ(request.header("Range"), "bytes=0-1");
 }
 
 TEST_F(ApiProxyTest, StatusTextIsTheRegisteredPhraseNeverTheServers) {
@@ -259,6 +316,43 @@ TEST_F(ApiProxyTest, RedirectsCarryCookiesAndChangeMethodsAsBrowsersDo) {
     }
 }
 
+// A redirect elsewhere must not carry the body (a password) or the session cookie there, nor
+// bring another origin's answer to the page: it fails as the network would.
+TEST_F(ApiProxyTest, RedirectsToAnotherOriginFailWithoutReachingIt) {
+    httplib::Server other;
+    std::atomic<int> other_requests{0};
+    other.Post(".*", [&](const httplib::Request&, httplib::Response& res) {
+        ++other_requests;
+        res.set_content("{}", "application/json");
+    });
+    const int other_port = other.bind_to_any_port("127.0.0.1");
+    std::thread other_thread([&] { other.listen_after_bind(); });
+    SilentPort tls_port;
+    const std::string port = std::to_string(m_port);
+    const std::pair<const char*, std::string> targets[] = {
+        {"another port", "http://127.0.0.1:" + std::to_string(other_port) + "/api/after"},
+        {"another host", "http://localhost:" + port + "/api/after"},
+        {"another scheme", "https://127.0.0.1:" + std::to_string(tls_port.port()) + "/api/after"},
+    };
+    ASSERT_TRUE(call("POST", "/api/login"));
+    for (const auto& [name, target] : targets) {
+        {
+            std::lock_guard lock(m_mutex);
+            m_away = target;
+            m_seen = {};
+        }
+        auto response = call("POST", "/api/away", {{"content-type", "application/json"}},
+                             R"({"password":"secret"})");
+        ASSERT_FALSE(response) << name;
+        EXPECT_NE(response.error().message.find("another origin"), std::string::npos) << name;
+        EXPECT_EQ(seen().path, "") << name;
+    }
+    EXPECT_EQ(other_requests, 0);
+    EXPECT_FALSE(tls_port.connected());
+    other.stop();
+    other_thread.join();
+}
+
 TEST_F(ApiProxyTest, TooManyRedirectsFail) {
     auto response = call("GET", "/api/loop");
     ASSERT_FALSE(response);
@@ -280,6 +374,10 @@ TEST_F(ApiProxyTest, RefusesOtherPathsAndBadMethods) {
         {"GET", "/api/../updates/x", "refusing to proxy non-/api path: /api/../updates/x"},
         {"GET", "/api/x/../../admin?a=/api/",
          "refusing to proxy non-/api path: /api/x/../../admin?a=/api/"},
+        {"GET", "/api/%2e%2e/admin", "refusing to proxy non-/api path: /api/%2e%2e/admin"},
+        {"GET", "/api/%2E./admin", "refusing to proxy non-/api path: /api/%2E./admin"},
+        {"GET", "/api/x%2F..%2Fy", "refusing to proxy non-/api path: /api/x%2F..%2Fy"},
+        {"GET", "/api/x\\..\\..\\admin", "refusing to proxy non-/api path: /api/x\\..\\..\\admin"},
         {"GE T", "/api/echo", "bad method: invalid HTTP method"},
         {"", "/api/echo", "bad method: invalid HTTP method"},
         {"GET\r\n", "/api/echo", "bad method: invalid HTTP method"},
@@ -292,7 +390,7 @@ TEST_F(ApiProxyTest, RefusesOtherPathsAndBadMethods) {
 }
 
 TEST_F(ApiProxyTest, RefusesBadHeadersAndArguments) {
-    EXPECT_FALSE(call("GET", "/api/echo", {{"x-bad", "a\r\nInjected: 1"}}));
+    EXPECT_FALSE(call("GET", "/api/echo", {{"accept", "a\r\nInjected: 1"}}));
     EXPECT_FALSE(call("GET", "/api/echo", {{"bad name", "v"}}));
     EXPECT_FALSE(m_proxy->handle(json::array()));
     EXPECT_FALSE(m_proxy->handle({{"method", "GET"}, {"path", "/api/echo"}, {"body", 5}}));

@@ -106,6 +106,55 @@ TEST(CookieJar, SecureCookiesOnlyTravelOverHttps) {
     EXPECT_EQ(jar.cookie_header(url("http://svc.test/api/x")), "p=2");
 }
 
+TEST(CookieJar, SecureCookiesAreLeftAloneByHttpAnswers) {
+    CookieJar jar;
+    jar.store(url("http://svc.test/"), "planted=1; Secure; Path=/");
+    EXPECT_TRUE(jar.all().empty()) << "a Secure cookie cannot come from http";
+
+    jar.store(url("https://svc.test/"), "sid=good; Secure; Path=/; Max-Age=600");
+    for (const char* attack : {"sid=evil; Path=/", "sid=evil; Path=/api", "sid=; Path=/; Max-Age=0",
+                               "sid=evil; Domain=svc.test; Path=/"})
+        jar.store(url("http://svc.test/api/x"), attack);
+    jar.store(url("http://www.svc.test/"), "sid=evil; Domain=svc.test; Path=/");
+    jar.store(url("http://svc.test/"), "other=1; Path=/");
+    EXPECT_EQ(jar.cookie_header(url("https://svc.test/api/x")), "sid=good; other=1");
+
+    jar.store(url("https://svc.test/"), "sid=newer; Secure; Path=/; Max-Age=600");
+    EXPECT_EQ(jar.cookie_header(url("https://svc.test/")), "sid=newer; other=1");
+}
+
+TEST(CookieJar, RefusesControlCharactersAndPublicSuffixDomains) {
+    CookieJar jar;
+    const std::string with_controls[] = {"a=b\rX-Injected: 1", "a=b\nc", std::string("a=b\0c", 5),
+                                         "a=b; Path=/\x01"};
+    for (const std::string& header : with_controls) jar.store(url("https://svc.test/"), header);
+    EXPECT_TRUE(jar.all().empty());
+
+    struct Case {
+        const char* request;
+        const char* set_cookie;
+        const char* sent_to;
+        const char* not_sent_to;
+    };
+    const Case cases[] = {
+        {"https://www.example.co.uk/", "a=1; Domain=co.uk", nullptr, "https://other.co.uk/"},
+        {"https://me.github.io/", "a=1; Domain=github.io", nullptr, "https://you.github.io/"},
+        {"https://www.example.co.uk/", "a=1; Domain=example.co.uk", "https://x.example.co.uk/",
+         nullptr},
+        {"https://co.uk/", "a=1; Domain=co.uk", "https://co.uk/", "https://x.co.uk/"},
+    };
+    for (const Case& c : cases) {
+        CookieJar cookies;
+        cookies.store(url(c.request), c.set_cookie);
+        if (c.sent_to) {
+            EXPECT_EQ(cookies.cookie_header(url(c.sent_to)), "a=1") << c.set_cookie;
+        }
+        if (c.not_sent_to) {
+            EXPECT_EQ(cookies.cookie_header(url(c.not_sent_to)), "") << c.set_cookie;
+        }
+    }
+}
+
 TEST(CookieJar, ReplacementKeepsTheOriginalOrderAndLongerPathsComeFirst) {
     CookieJar jar;
     const Url at = url("http://svc.test/api/a");

@@ -102,6 +102,33 @@ TEST(CookiesFile, OneDamagedLineDiscardsTheWholeFile) {
     EXPECT_TRUE(cookies_from_text("").empty());
 }
 
+// A file someone else wrote: each of these lines discards the whole file.
+TEST(CookiesFile, HostileLinesDiscardTheWholeFile) {
+    const std::string good =
+        R"({"raw_cookie":"a=1","path":["/",true],"domain":{"HostOnly":"svc.test"},"expires":{"AtUtc":"2100-01-01T00:00:00Z"}})";
+    auto line = [](const std::string& raw, const std::string& path, const std::string& domain) {
+        return R"({"raw_cookie":")" + raw + R"(","path":[")" + path + R"(",true],"domain":)" +
+               domain + R"(,"expires":{"AtUtc":"2100-01-01T00:00:00Z"}})";
+    };
+    const std::string host = R"({"HostOnly":"svc.test"})";
+    const std::pair<const char*, std::string> hostile[] = {
+        {"a header injected through the value", line(R"(sid=abc\r\nX-Injected: 1)", "/", host)},
+        {"a bare line feed", line(R"(sid=abc\nX: 1; Path=/)", "/", host)},
+        {"a NUL", line(R"(sid=a\u0000b)", "/", host)},
+        {"a control character in the path", line("sid=abc", R"(/\r\n)", host)},
+        {"a control character in the domain", line("sid=abc", "/", R"({"HostOnly":"svc\r.test"})")},
+        {"a top-level domain", line("sid=abc", "/", R"({"Suffix":"com"})")},
+        {"a public suffix", line("sid=abc", "/", R"({"Suffix":"co.uk"})")},
+        {"a private public suffix", line("sid=abc", "/", R"({"Suffix":"github.io"})")},
+        {"deep nesting", good.substr(0, good.size() - 1) + R"(,"x":)" + std::string(100000, '[') +
+                             std::string(100000, ']') + "}"},
+    };
+    for (const auto& [name, text] : hostile)
+        EXPECT_TRUE(cookies_from_text(good + "\n" + text + "\n").empty()) << name;
+    const std::string own_domain = line("sid=abc", "/", R"({"Suffix":"svc.test"})");
+    EXPECT_EQ(cookies_from_text(good + "\n" + own_domain).size(), 2u);
+}
+
 TEST(CookiesFile, ExpiredCookiesInTheFileAreNotLoaded) {
     CookieJar jar;
     jar.load(cookies_from_text(

@@ -47,8 +47,11 @@ TEST_F(MinisignTest, AcceptsPrehashedAndLegacySignaturesInEveryForm) {
         "ELF new program";
     for (bool legacy : {false, true}) {
         std::string signature = m_keys.sign(data, "version 2.5.0", legacy);
-        EXPECT_TRUE(verify_minisign(data, signature, key())) << legacy;
+        auto verified = verify_minisign(data, signature, key());
+        ASSERT_TRUE(verified) << legacy;
+        EXPECT_EQ(verified.value(), "version 2.5.0");
         EXPECT_TRUE(verify_minisign(data, base64(signature), key())) << legacy;
+        EXPECT_EQ(verify_trusted_comment(signature, key()).value(), "version 2.5.0") << legacy;
     }
     std::string pub = m_keys.public_key();
     auto from_base64 = parse_minisign_public_key(base64(pub));
@@ -87,6 +90,10 @@ TEST_F(MinisignTest, RefusesAnAlteredTrustedComment) {
     auto result = verify_minisign("data", altered, key());
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error().message, "trusted comment signature does not match");
+    EXPECT_FALSE(verify_trusted_comment(altered, key()));
+    MinisignKeys other;
+    ASSERT_TRUE(other.ok());
+    EXPECT_FALSE(verify_trusted_comment(other.sign("data", "version 2.5.0"), key()));
 }
 
 TEST_F(MinisignTest, RefusesMalformedInput) {

@@ -49,9 +49,11 @@ protected:
                          else
                              res.set_content(m_manifest, "application/json");
                      });
-        m_server.Get("/files/new", [this](const httplib::Request&, httplib::Response& res) {
-            res.set_content(m_download, "application/octet-stream");
-        });
+        m_server.Get(R"(/files/(new|vespane 2\.5\.0))",
+                     [this](const httplib::Request&, httplib::Response& res) {
+                         ++m_downloads;
+                         res.set_content(m_download, "application/octet-stream");
+                     });
         m_server.Get("/files/broken",
                      [](const httplib::Request&, httplib::Response& res) { res.status = 500; });
         m_port = m_server.bind_to_any_port("127.0.0.1");
@@ -97,8 +99,9 @@ protected:
     std::thread m_thread;
     int m_port = 0;
     std::string m_manifest, m_manifest_accept;
+    std::atomic<int> m_downloads{0};
     std::string m_download = kNewProgram;
-    std::string m_signature = m_keys.sign(kNewProgram);
+    std::string m_signature = m_keys.sign(kNewProgram, "version:2.5.0 file:new");
     UpdateSettings m_settings;
     std::unique_ptr<HttpClient> m_client;
     RecordingUi m_ui;
@@ -170,11 +173,13 @@ TEST_F(UpdaterTest, NothingIsInstalledWhenTheDownloadFailsVerification) {
     MinisignKeys other;
     ASSERT_TRUE(other.ok());
     const Case cases[] = {
-        {"altered file", kNewProgram + "!", m_keys.sign(kNewProgram), "/files/new"},
-        {"other key", kNewProgram, other.sign(kNewProgram), "/files/new"},
+        {"altered file", kNewProgram + "!", m_signature, "/files/new"},
+        {"other key", kNewProgram, other.sign(kNewProgram, "version:2.5.0 file:new"), "/files/new"},
         {"not a signature", kNewProgram, "nonsense", "/files/new"},
-        {"server error", kNewProgram, m_keys.sign(kNewProgram), "/files/broken"},
-        {"signed but not a program", "just text", m_keys.sign("just text"), "/files/new"},
+        {"server error", kNewProgram, m_keys.sign(kNewProgram, "version:2.5.0 file:broken"),
+         "/files/broken"},
+        {"signed but not a program", "just text",
+         m_keys.sign("just text", "version:2.5.0 file:new"), "/files/new"},
     };
     for (const Case& c : cases) {
         m_download = c.download;
@@ -186,6 +191,59 @@ TEST_F(UpdaterTest, NothingIsInstalledWhenTheDownloadFailsVerification) {
     EXPECT_TRUE(m_ui.dones.empty());
     EXPECT_EQ(m_ui.restarts, 0);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_folder.path()), {}), 1);
+}
+
+// The signature must vouch for the offered version and file: a genuinely signed older build
+// offered as a newer version, or another file, is refused before the user is asked.
+TEST_F(UpdaterTest, RefusesReleasesTheSignatureDoesNotVouchForBeforeAsking) {
+    struct Case {
+        const char* name;
+        std::string version;
+        std::string comment;
+        std::string url;
+        UpdateOutcome outcome;
+    };
+    const Case cases[] = {
+        {"an older build offered as 9.9.9", "9.9.9", "version:2.0.0 file:new",
+         base() + "/files/new", UpdateOutcome::Failed},
+        {"another file", "2.5.0", "version:2.5.0 file:vespane-2.5.0", base() + "/files/new",
+         UpdateOutcome::Failed},
+        {"a comment naming nothing", "2.5.0", "release", base() + "/files/new",
+         UpdateOutcome::Failed},
+        {"plain http elsewhere", "2.5.0", "version:2.5.0 file:new",
+         "http://updates.example/files/new", UpdateOutcome::Failed},
+        {"a pre-release to a release", "2.5.0-rc.1", "version:2.5.0-rc.1 file:new",
+         base() + "/files/new", UpdateOutcome::NoUpdate},
+    };
+    for (const Case& c : cases) {
+        m_manifest = json{{"version", c.version},
+                          {"url", c.url},
+                          {"signature", m_keys.sign(kNewProgram, c.comment)}}
+                         .dump();
+        EXPECT_EQ(run(), c.outcome) << c.name;
+    }
+    EXPECT_TRUE(m_ui.offers.empty());
+    EXPECT_EQ(m_downloads, 0);
+    EXPECT_EQ(program(), kOldProgram);
+}
+
+TEST_F(UpdaterTest, TheFileNameIsTheUrlsLastSegmentPercentDecoded) {
+    m_manifest = json{{"version", "2.5.0"},
+                      {"url", base() + "/files/vespane%202.5.0"},
+                      {"signature", m_keys.sign(kNewProgram, "version:2.5.0 file:vespane 2.5.0")}}
+                     .dump();
+    EXPECT_EQ(run(), UpdateOutcome::Installed);
+    EXPECT_EQ(program(), kNewProgram);
+}
+
+TEST(CheckRelease, NeedsHttpsOrThisMachine) {
+    const std::string comment = "version:2.5.0 file:vespane";
+    for (const char* url : {"https://svc.test/u/vespane", "http://127.0.0.1:8080/u/vespane",
+                            "http://localhost/u/vespane"})
+        EXPECT_TRUE(check_release({"2.5.0", url, ""}, comment, "2.4.4")) << url;
+    for (const char* url : {"http://svc.test/u/vespane", "ftp://svc.test/u/vespane",
+                            "https://svc.test/u/", "vespane"})
+        EXPECT_FALSE(check_release({"2.5.0", url, ""}, comment, "2.4.4")) << url;
 }
 
 TEST_F(UpdaterTest, FailsSilentlyWithoutKeyServiceOrWritableProgram) {

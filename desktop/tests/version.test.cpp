@@ -28,6 +28,22 @@ TEST(Version, EqualVersionsAndBuildMetadataAreNotNewer) {
     EXPECT_TRUE(is_newer_version("v2.5.0", "2.4.4"));
 }
 
+TEST(Version, PreReleasesAreOfferedOnlyToPreReleases) {
+    struct Case {
+        const char* offered;
+        const char* current;
+        bool offered_update;
+    };
+    const Case cases[] = {
+        {"2.5.0", "2.4.4", true},           {"2.4.5-rc.1", "2.4.4", false},
+        {"2.4.5-rc.2", "2.4.5-rc.1", true}, {"2.5.0", "2.4.5-rc.1", true},
+        {"2.4.4", "2.4.4", false},          {"2.4.5-rc.1", "2.4.5-rc.2", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(is_offered_update(c.offered, c.current), c.offered_update)
+            << c.offered << " to " << c.current;
+}
+
 TEST(Version, RefusesMalformedVersions) {
     for (const char* text : {"", "2.5", "2.5.0.1", "02.5.0", "2.5.0-", "2.5.0-01", "2.5.0-a..b",
                              "2.5.0+", "2.5.x", "-1.0.0", "2.5.0 ", "99999999999999999999.0.0"}) {

@@ -29,9 +29,14 @@ using PageSource = std::function<PageFile(std::string_view path)>;
 /// with. May be called from any thread, at most once.
 using CommandReply = std::function<void(Result<std::string> json_text)>;
 
-/// Receives a page's `invoke(command, args)` on the window thread; must not block.
-using CommandHandler =
-    std::function<void(std::string command, nlohmann::json args, CommandReply reply)>;
+/// Receives a page's `invoke(command, args, id)` on the window thread; must not block. `id`
+/// names the call for a later cancel ("" when the page gave none).
+using CommandHandler = std::function<void(std::string command, nlohmann::json args, std::string id,
+                                          CommandReply reply)>;
+
+/// Receives the page's `cancel(id)` on the window thread, when it gave up on a call; must not
+/// block. The call still replies (with an error).
+using CancelHandler = std::function<void(std::string id)>;
 
 struct WindowSettings {
     std::string title;
@@ -45,6 +50,7 @@ struct WindowSettings {
     std::string_view icon_svg;             // window icon, drawn at 32 x 32
     PageSource pages;
     CommandHandler on_command;
+    CancelHandler on_cancel;
     bool allow_automation = false;  // let WebDriver drive the window (tests only)
 };
 

@@ -17,7 +17,8 @@ USER_AGENT = "Vespane-Desktop/2.4.4"
 
 class RecordingService:
     """A small HTTP service. `routes` maps (method, path without query) to a function of the
-    recorded request that returns (status, headers, body bytes)."""
+    recorded request that returns (status, headers, body bytes). The request's "connection" is
+    its socket, for routes that watch the client."""
 
     def __init__(self, routes):
         self.requests = []
@@ -39,6 +40,7 @@ class RecordingService:
                     "path": self.path,
                     "headers": {k.lower(): v for k, v in self.headers.items()},
                     "body": self.rfile.read(length).decode("utf-8") if length else None,
+                    "connection": self.connection,
                 }
                 route = service.routes.get((self.command, self.path.split("?")[0]))
                 status, headers, body = route(request) if route else (404, [], b"")

@@ -83,7 +83,7 @@ class ProgramAgainstService(unittest.TestCase):
         headers = hello_request["headers"]
         self.assertEqual(headers["user-agent"], USER_AGENT)
         self.assertEqual(headers["accept"], "*/*")
-        self.assertEqual(headers["x-fixture"], "yes")
+        self.assertNotIn("x-fixture", headers, "headers outside the allow list are left out")
         self.assertNotIn("cookie", headers, "the page's own Cookie header is dropped")
         self.assertNotIn("origin", headers)
 

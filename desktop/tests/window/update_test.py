@@ -31,7 +31,9 @@ if len(sys.argv) >= 5:
     del sys.argv[1:5]
 
 MANIFEST_PATH = "/updates/linux-x86_64/latest.json"
-DOWNLOAD_PATH = "/files/vespane-2.5.0"
+FILE_NAME = "vespane-2.5.0-linux-x86_64"
+DOWNLOAD_PATH = "/files/" + FILE_NAME
+OLDER_FILE_NAME = "vespane-2.0.0-linux-x86_64"
 OFFER = "^Update available$"
 DONE = "^Update complete$"
 
@@ -41,11 +43,13 @@ def read_bytes(path):
         return file.read()
 
 
-def sign(path):
-    """The minisign signature of the file, made with the test's secret key."""
+def sign(path, version, name):
+    """The minisign signature of the file, made with the test's secret key, vouching for the
+    version and file name as releases do."""
     signature = path + ".minisig"
+    comment = f"version:{version} file:{name}"
     subprocess.run(
-        [MINISIGN, "-S", "-s", SECRET_KEY, "-m", path, "-x", signature, "-t", "vespane 2.5.0"],
+        [MINISIGN, "-S", "-s", SECRET_KEY, "-m", path, "-x", signature, "-t", comment],
         stdin=subprocess.DEVNULL,
         stdout=subprocess.DEVNULL,
         check=True,
@@ -60,9 +64,12 @@ class UpdateInTheWindow(unittest.TestCase):
         cls.display = Display()
         cls.folder = tempfile.mkdtemp(prefix="vespane-update-test-")
         cls.payload = read_bytes(PAYLOAD)
-        payload_copy = os.path.join(cls.folder, "vespane-2.5.0")
+        payload_copy = os.path.join(cls.folder, FILE_NAME)
         shutil.copy(PAYLOAD, payload_copy)
-        cls.signature = sign(payload_copy)
+        cls.signature = sign(payload_copy, "2.5.0", FILE_NAME)
+        # A genuinely signed older build, and a signed pre-release.
+        cls.older_signature = sign(payload_copy, "2.0.0", OLDER_FILE_NAME)
+        cls.prerelease_signature = sign(payload_copy, "2.4.5-rc.1", FILE_NAME)
 
     @classmethod
     def tearDownClass(cls):
@@ -92,14 +99,16 @@ class UpdateInTheWindow(unittest.TestCase):
         self.original = read_bytes(self.installed)
         self.report = os.path.join(self.home.path, "restarted-with")
 
-    def offer(self, version):
-        url = self.service.url + DOWNLOAD_PATH
+    def offer(self, version, signature=None, name=FILE_NAME):
+        url = self.service.url + "/files/" + name
         self.manifest = json_response(
             {
                 "version": version,
                 "notes": "Fixes.",
                 "pub_date": "2026-12-01T00:00:00Z",
-                "platforms": {"linux-x86_64": {"url": url, "signature": self.signature}},
+                "platforms": {
+                    "linux-x86_64": {"url": url, "signature": signature or self.signature}
+                },
             }
         )
 
@@ -181,13 +190,15 @@ class UpdateInTheWindow(unittest.TestCase):
         cases = [  # an answer of the service, or the version a manifest offers
             ("no manifest", (404, [], b"")),
             ("not a manifest", (200, [("Content-Type", "application/json")], b"<html>")),
-            ("the running version", "2.4.4"),
-            ("an older version", "2.4.3"),
+            ("the running version", ("2.4.4",)),
+            ("an older version", ("2.4.3",)),
+            ("an older build offered as newer", ("9.9.9", self.older_signature, OLDER_FILE_NAME)),
+            ("a pre-release", ("2.4.5-rc.1", self.prerelease_signature)),
         ]
         for name, answer in cases:
             with self.subTest(name):
-                if isinstance(answer, str):
-                    self.offer(answer)
+                if isinstance(answer[0], str):
+                    self.offer(*answer)
                 else:
                     self.manifest = answer
                 self.service.clear()
@@ -196,6 +207,9 @@ class UpdateInTheWindow(unittest.TestCase):
                     self.assertIsNotNone(self.wait_for_request(MANIFEST_PATH))
                     self.assertIsNone(wait_for_window(self.display.name, OFFER, timeout=2))
                     self.assertIsNone(program.process.poll())
+                    self.assertIsNone(
+                        self.service.wait_for(lambda r: r["path"].startswith("/files/"), timeout=0)
+                    )
                 finally:
                     self.assertEqual(program.stop(), (0, ""))
                 self.assertEqual(read_bytes(self.installed), self.original)

@@ -4,7 +4,11 @@ bridge, bridged fetch as the pages see it, the navigation rules and the secure c
 Usage: webdriver_test.py <program built around tests/shell-site>"""
 
 import os
+import select
+import socket
 import sys
+import threading
+import time
 import unittest
 
 from harness import DataHome, Display, RecordingService, json_response, program_env
@@ -18,7 +22,24 @@ def echo(request):
     return json_response({"method": request["method"], "body": request["body"]})
 
 
+# Set once the program closed the connection of a request to /api/hang.
+HANG_LEFT = threading.Event()
+
+
+def hang_until_the_client_leaves(request):
+    """Answers nothing until the client closes the connection (or 30 s pass)."""
+    connection = request["connection"]
+    deadline = time.monotonic() + 30
+    while time.monotonic() < deadline:
+        readable, _, _ = select.select([connection], [], [], 0.2)
+        if readable and connection.recv(1, socket.MSG_PEEK) == b"":
+            HANG_LEFT.set()
+            break
+    return 200, [], b"late"
+
+
 ROUTES = {
+    ("GET", "/api/hang"): hang_until_the_client_leaves,
     ("GET", "/api/hello"): lambda r: json_response({"hello": "world"}),
     ("GET", "/api/teapot"): lambda r: (418, [("Content-Type", "text/plain")], b"short and stout"),
     ("GET", "/api/odd"): lambda r: (499, [], b"odd"),
@@ -60,7 +81,7 @@ class PagesInTheProgram(unittest.TestCase):
 
     def test_command_bridge_offers_only_api_proxy(self):
         cases = [
-            ("the bridge's only member", "return Object.keys(window.__VESPANE__);", ["invoke"]),
+            ("the bridge's members", "return Object.keys(window.__VESPANE__);", ["invoke", "cancel"]),
             (
                 "another command",
                 "return window.__VESPANE__.invoke('plugin:dialog|open', {}).catch(String);",
@@ -105,6 +126,16 @@ class PagesInTheProgram(unittest.TestCase):
             with self.subTest(name):
                 self.assertEqual(self.run_js(script), expected)
         self.assertFalse(any(r["path"] == "/api" for r in self.service.requests))
+
+    def test_a_request_the_page_aborts_ends_in_the_program_too(self):
+        HANG_LEFT.clear()
+        result = self.run_js(
+            "const c = new AbortController(); const p = fetch('/api/hang', {signal: c.signal});"
+            " await new Promise((r) => setTimeout(r, 500)); c.abort();"
+            " return await p.catch((e) => e.name);"
+        )
+        self.assertEqual(result, "AbortError")
+        self.assertTrue(HANG_LEFT.wait(10), "the program closed the aborted request's connection")
 
     def test_view_never_leaves_the_asset_origin(self):
         cases = [

@@ -54,30 +54,49 @@ CommandReply make_reply(JSCValue* message, WebKitScriptMessageReply* reply) {
     };
 }
 
-Result<std::pair<std::string, nlohmann::json>> parse_call(JSCValue* message) {
+// A call {"command", "args", "id"?} or a cancel {"cancel": id}.
+struct Message {
+    std::string command;  // empty for a cancel
+    nlohmann::json args;
+    std::string id;
+};
+
+Result<Message> parse_message(JSCValue* message) {
     if (!jsc_value_is_string(message)) return Error{"invalid command message"};
     char* text = jsc_value_to_string(message);
-    auto call = nlohmann::json::parse(text, text + std::char_traits<char>::length(text), nullptr,
-                                      false);
+    auto call =
+        nlohmann::json::parse(text, text + std::char_traits<char>::length(text), nullptr, false);
     g_free(text);
-    if (!call.is_object() || !call.contains("command") || !call["command"].is_string()) {
+    if (!call.is_object()) return Error{"invalid command message"};
+    const auto id = call.find(call.contains("cancel") ? "cancel" : "id");
+    if (id != call.end() && !id->is_string()) return Error{"invalid command message"};
+    std::string id_text = id == call.end() ? "" : id->get<std::string>();
+    if (call.contains("cancel")) return Message{"", nullptr, std::move(id_text)};
+    if (!call.contains("command") || !call["command"].is_string())
         return Error{"invalid command message"};
-    }
     nlohmann::json args = call.value("args", nlohmann::json::object());
-    return std::pair{call["command"].get<std::string>(), std::move(args)};
+    return Message{call["command"].get<std::string>(), std::move(args), std::move(id_text)};
 }
 
 gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
                     gpointer data) {
-    auto& on_command = *static_cast<CommandHandler*>(data);
-    auto call = parse_call(message);
-    if (!call) {
-        webkit_script_message_reply_return_error_message(reply, call.error().message.c_str());
+    auto& settings = *static_cast<WindowSettings*>(data);
+    auto parsed = parse_message(message);
+    if (!parsed) {
+        webkit_script_message_reply_return_error_message(reply, parsed.error().message.c_str());
         return TRUE;
     }
+    Message& call = parsed.value();
     try {
-        on_command(std::move(call.value().first), std::move(call.value().second),
-                   make_reply(message, reply));
+        if (call.command.empty()) {
+            if (settings.on_cancel) settings.on_cancel(std::move(call.id));
+            auto done =
+                GObjectPtr<JSCValue>::adopt(jsc_value_new_null(jsc_value_get_context(message)));
+            webkit_script_message_reply_return_value(reply, done.get());
+            return TRUE;
+        }
+        settings.on_command(std::move(call.command), std::move(call.args), std::move(call.id),
+                            make_reply(message, reply));
     } catch (const std::exception& error) {
         // A handler that could not even queue the call: the page's promise rejects.
         webkit_script_message_reply_return_error_message(reply, error.what());
@@ -88,16 +107,16 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
 }  // namespace
 
 void install_command_bridge(WebKitUserContentManager* content, std::string_view bridge_script,
-                            CommandHandler* on_command) {
+                            WindowSettings* settings) {
     const std::string source(bridge_script);
-    WebKitUserScript* script = webkit_user_script_new(
-        source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    WebKitUserScript* script =
+        webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(content, script);
     webkit_user_script_unref(script);
 
     g_signal_connect(content, "script-message-with-reply-received::vespane", G_CALLBACK(on_message),
-                     on_command);
+                     settings);
     webkit_user_content_manager_register_script_message_handler_with_reply(content, kHandlerName,
                                                                            nullptr);
 }

@@ -159,15 +159,14 @@ Result<std::unique_ptr<ShellWindow>> ShellWindow::create(WindowSettings settings
     register_page_scheme(state.context.get(),
                          webkit_web_context_get_security_manager(state.context.get()),
                          state.settings.pages);
-    install_command_bridge(state.content.get(), state.settings.bridge_script,
-                           &state.settings.on_command);
+    install_command_bridge(state.content.get(), state.settings.bridge_script, &state.settings);
     build_window(state);
     install_navigation_policy(state.view);
     install_download_handler(state.context.get(), GTK_WINDOW(state.window));
     if (state.settings.allow_automation) {
         webkit_web_context_set_automation_allowed(state.context.get(), TRUE);
-        g_signal_connect(state.context.get(), "automation-started", G_CALLBACK(on_automation_started),
-                         state.view);
+        g_signal_connect(state.context.get(), "automation-started",
+                         G_CALLBACK(on_automation_started), state.view);
     }
 
     gtk_widget_show_all(state.window);

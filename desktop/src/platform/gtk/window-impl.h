@@ -39,9 +39,10 @@ struct ShellWindow::Impl {
 void register_page_scheme(WebKitWebContext* context, WebKitSecurityManager* security,
                           const PageSource& pages);
 
-/// Injects the bridge script and routes the page's `invoke` calls to `on_command`.
+/// Injects the bridge script and routes the page's `invoke` calls to `settings->on_command`
+/// and its cancels to `settings->on_cancel`.
 void install_command_bridge(WebKitUserContentManager* content, std::string_view bridge_script,
-                            CommandHandler* on_command);
+                            WindowSettings* settings);
 
 /// Keeps the view on the asset origin; outside links open in the default browser.
 void install_navigation_policy(WebKitWebView* view);
