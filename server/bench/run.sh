@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Benchmarks the service's sync copy over loopback with wrk: download and upload of a 1 MB copy
+# Benchmarks the service over loopback with wrk: download and upload of a 1 MB sync copy
 # (16 connections) with 10,000 accounts in the SQLite store, against nginx serving the same
-# 1 MB answer from disk in the same run. Prints medians of several runs and the ratio.
+# 1 MB answer from disk in the same run; then /api/auth/me for 100 clients alone and under
+# attack (200 slow connections and a flood of 20 logins per second from ever new addresses).
+# Prints medians of several runs and the ratios.
 # Expects the release build (scripts/build.sh). Usage: run.sh [runs] [seconds-per-run]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -14,7 +16,9 @@ binary=$root/build/release/server/vespane-server
 work=$(mktemp -d)
 server_pid=""
 nginx_pid=""
+attack_pid=""
 cleanup() {
+  [ -n "$attack_pid" ] && kill "$attack_pid" 2>/dev/null && wait "$attack_pid" 2>/dev/null
   [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null
   [ -n "$nginx_pid" ] && kill "$nginx_pid" 2>/dev/null && wait "$nginx_pid" 2>/dev/null
   rm -rf "$work"
@@ -25,10 +29,11 @@ free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",
 wait_for() { for _ in $(seq 200); do curl -s -o /dev/null "$1" && return 0; sleep 0.05; done; echo "no answer from $1" >&2; return 1; }
 
 # The service, its bench account and 10,000 other accounts with small copies and a session each.
+# It trusts this machine as its proxy, so that the login flood can come from ever new addresses.
 port=$(free_port)
 mkdir -p "$work/data" "$work/web"
 "$binary" --listen "127.0.0.1:$port" --data-dir "$work/data" --web-root "$work/web" \
-  >"$work/server.log" 2>&1 &
+  --trusted-proxy 127.0.0.1 >"$work/server.log" 2>&1 &
 server_pid=$!
 base=http://127.0.0.1:$port
 wait_for "$base/api/auth/me"
@@ -106,9 +111,11 @@ wrk.body = f:read("*a")
 f:close()
 LUA
 
-# Prints "requests/s p99-ms" of one wrk run.
+# Prints "requests/s p99-ms" of one wrk run with the given number of connections.
 measure() {
-  wrk -t2 -c16 -d"${seconds}s" --timeout 30s --latency "$@" | awk '
+  local connections=$1
+  shift
+  wrk -t2 -c"$connections" -d"${seconds}s" --timeout 30s --latency "$@" | awk '
     /Requests\/sec/ { rps = $2 }
     $1 == "99%" { v = $2; ms = v + 0
       if (v ~ /us$/) ms = ms / 1000; else if (v ~ /ms$/) ms = ms; else if (v ~ /s$/) ms = ms * 1000
@@ -117,12 +124,22 @@ measure() {
     END { if (bad > 0) { print "non-2xx answers: " bad > "/dev/stderr"; exit 1 } printf "%.1f %.2f\n", rps, p99 }'
 }
 
-for kind in nginx download upload; do : >"$work/$kind.txt"; done
+for kind in nginx download upload quiet attacked; do : >"$work/$kind.txt"; done
 for run in $(seq "$runs"); do
-  measure "http://127.0.0.1:$nginx_port/download.json" >>"$work/nginx.txt"
-  measure -H "Cookie: $cookie" "$base/api/sync/download" >>"$work/download.txt"
-  measure -s "$work/upload.lua" "$base/api/sync/upload" >>"$work/upload.txt"
+  measure 16 "http://127.0.0.1:$nginx_port/download.json" >>"$work/nginx.txt"
+  measure 16 -H "Cookie: $cookie" "$base/api/sync/download" >>"$work/download.txt"
+  measure 16 -s "$work/upload.lua" "$base/api/sync/upload" >>"$work/upload.txt"
   echo "run $run/$runs: nginx $(tail -1 "$work/nginx.txt"), download $(tail -1 "$work/download.txt"), upload $(tail -1 "$work/upload.txt") (req/s p99-ms)"
+done
+for run in $(seq "$runs"); do
+  measure 100 -H "Cookie: $cookie" "$base/api/auth/me" >>"$work/quiet.txt"
+  python3 server/bench/hostile-load.py "$port" 200 20 $((seconds + 4)) >>"$work/attack.log" &
+  attack_pid=$!
+  sleep 3
+  measure 100 -H "Cookie: $cookie" "$base/api/auth/me" >>"$work/attacked.txt"
+  wait "$attack_pid"
+  attack_pid=""
+  echo "run $run/$runs: /api/auth/me alone $(tail -1 "$work/quiet.txt"), under attack $(tail -1 "$work/attacked.txt") (req/s p99-ms); $(tail -1 "$work/attack.log")"
 done
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
@@ -133,6 +150,7 @@ report() {
   p99=$(cut -d' ' -f2 "$work/$name.txt" | median)
   printf '%-32s %10.1f req/s  p99 %8.2f ms\n' "$2" "$rps" "$p99"
   eval "${name}_rps=$rps"
+  eval "${name}_p99=$p99"
 }
 echo "== 1 MB sync copy, 16 connections, medians of $runs runs of ${seconds}s"
 report nginx "nginx static file (baseline)"
@@ -140,3 +158,8 @@ report download "vespane-server download"
 report upload "vespane-server upload"
 awk -v d="$download_rps" -v n="$nginx_rps" 'BEGIN { printf "download / nginx: %.0f %% (goal: at least 50 %%)\n", 100 * d / n }'
 awk -v u="$upload_rps" -v n="$nginx_rps" 'BEGIN { printf "upload / nginx download: %.0f %%\n", 100 * u / n }'
+echo "== /api/auth/me, 100 connections, medians of $runs runs of ${seconds}s"
+report quiet "alone (baseline)"
+report attacked "200 slow + 20 logins/s"
+awk -v a="$attacked_rps" -v q="$quiet_rps" -v ap="$attacked_p99" -v qp="$quiet_p99" 'BEGIN {
+  printf "under attack / alone: throughput %.0f %% (goal: at least 70 %%), p99 %.2fx (goal: at most 2x)\n", 100 * a / q, ap / qp }'

@@ -12,16 +12,45 @@ namespace vespane::server {
 namespace {
 constexpr int64_t kMinute = 60 * 1000;
 constexpr RateLimit kRegisterPerClient{10, 60 * kMinute};
+// Failed attempts allowed from one address, over all accounts, and for one account from one
+// address. A guesser backs off; the account's owner elsewhere is never locked out.
 constexpr RateLimit kLoginFailuresPerClient{20, 15 * kMinute};
-constexpr RateLimit kLoginFailuresPerAccount{5, 15 * kMinute};
+constexpr RateLimit kLoginFailuresPerPair{5, 15 * kMinute};
 constexpr size_t kMaxFirstName = 100;
 
 Result<std::string> checked_first_name(const std::string& text) {
     std::string name = trim(text);
     if (name.empty()) return Error{errors::kFirstNameRequired};
     if (character_count(name) > kMaxFirstName) return Error{errors::kFirstNameTooLong};
+    if (!is_single_line_text(name)) return Error{errors::kFirstNameNotOneLine};
     return name;
 }
+
+// Password checks of one account from one client. Each attempt is counted before the check, so
+// that simultaneous guesses cannot all pass; a check that succeeds is given back.
+class LoginAttempt {
+public:
+    LoginAttempt(RateLimiter& limits, const std::string& email_key, const std::string& client)
+        : m_limits(limits), m_pair_key("login:" + email_key + "|" + client), m_client_key("login-ip:" + client) {}
+
+    /// Counts the attempt, or refuses it when either limit is reached.
+    bool begin() {
+        if (!m_limits.take(m_pair_key, kLoginFailuresPerPair)) return false;
+        if (m_limits.take(m_client_key, kLoginFailuresPerClient)) return true;
+        m_limits.give_back(m_pair_key);
+        return false;
+    }
+
+    void succeeded() {
+        m_limits.clear(m_pair_key);
+        m_limits.give_back(m_client_key);
+    }
+
+private:
+    RateLimiter& m_limits;
+    std::string m_pair_key;
+    std::string m_client_key;
+};
 
 // Verifying against this hash when no account matches keeps a login for an unknown address as
 // slow as one for a known address.
@@ -67,20 +96,13 @@ Result<SignedIn> register_account(ServiceContext& ctx, const RegisterRequest& re
 
 Result<SignedIn> login(ServiceContext& ctx, const LoginRequest& request, const std::string& client) {
     std::string key = email_key(request.email);
-    std::string client_key = "login-ip:" + client;
-    std::string account_key = "login-account:" + key;
-    if (!ctx.limits.allows(client_key, kLoginFailuresPerClient) ||
-        !ctx.limits.allows(account_key, kLoginFailuresPerAccount))
-        return Error{errors::kTooManyAttempts};
+    LoginAttempt attempt(ctx.limits, key, client);
+    if (!attempt.begin()) return Error{errors::kTooManyAttempts};
 
     auto account = ctx.store.account_by_email_key(key);
     bool matches = verify_password(account ? account->password_hash : decoy_hash(), request.password);
-    if (!account || !matches) {
-        ctx.limits.record(client_key, kLoginFailuresPerClient);
-        ctx.limits.record(account_key, kLoginFailuresPerAccount);
-        return Error{errors::kInvalidLogin};
-    }
-    ctx.limits.clear(account_key);
+    if (!account || !matches) return Error{errors::kInvalidLogin};
+    attempt.succeeded();
     NewSession session = new_session(ctx.clock.now_ms());
     ctx.store.add_session(account->id, session.grant);
     return SignedIn{view_of(*account), session.token};
@@ -105,16 +127,10 @@ Result<void> delete_account(ServiceContext& ctx, int64_t account_id, const std::
     if (password.empty()) return Error{errors::kPasswordRequired};
     auto account = ctx.store.account_by_id(account_id);
     if (!account) return Error{errors::kNotSignedIn};
-    std::string client_key = "login-ip:" + client;
-    std::string account_key = "login-account:" + email_key(account->email);
-    if (!ctx.limits.allows(client_key, kLoginFailuresPerClient) ||
-        !ctx.limits.allows(account_key, kLoginFailuresPerAccount))
-        return Error{errors::kTooManyAttempts};
-    if (!verify_password(account->password_hash, password)) {
-        ctx.limits.record(client_key, kLoginFailuresPerClient);
-        ctx.limits.record(account_key, kLoginFailuresPerAccount);
-        return Error{errors::kWrongPassword};
-    }
+    LoginAttempt attempt(ctx.limits, email_key(account->email), client);
+    if (!attempt.begin()) return Error{errors::kTooManyAttempts};
+    if (!verify_password(account->password_hash, password)) return Error{errors::kWrongPassword};
+    attempt.succeeded();
     ctx.store.delete_account(account_id);
     return {};
 }

@@ -41,7 +41,7 @@ Result<SignedIn> register_account(ServiceContext& ctx, const RegisterRequest& re
                                   const std::string& client);
 
 /// Opens a session when the password matches. Failures are rate-limited per client address and
-/// per account; a refused attempt costs as much time as a checked one.
+/// per account and address pair; an unknown address costs as much time as a known one.
 Result<SignedIn> login(ServiceContext& ctx, const LoginRequest& request, const std::string& client);
 
 Result<AccountView> current_account(ServiceContext& ctx, int64_t account_id);

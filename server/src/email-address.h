@@ -17,6 +17,10 @@ std::string email_key(std::string_view address);
 /// also safe in a mail header.
 bool is_plausible_email(std::string_view address);
 
+/// Whether UTF-8 text is one line of printable text: no control characters (C0, DEL, C1) and
+/// no line or paragraph separators, so that it cannot start a new line in a mail or a log.
+bool is_single_line_text(std::string_view utf8);
+
 /// Number of Unicode code points in UTF-8 text (what a user counts as characters).
 size_t character_count(std::string_view utf8);
 

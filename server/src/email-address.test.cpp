@@ -37,4 +37,11 @@ TEST(EmailAddress, CharactersAreCountedAsCodePoints) {
     EXPECT_EQ(trim("  \n x y \t"), "x y");
 }
 
+TEST(EmailAddress, SingleLineTextHasNoBreaksOrControls) {
+    for (const char* text : {"Anna", "Anna-Lena O'Brien", "Zoë 🐣", "名前"}) EXPECT_TRUE(is_single_line_text(text)) << text;
+    for (const char* text : {"Anna\nhttps://evil.example", "A\rB", "A\tB", "A\x7f", "A\xc2\x85" "B",
+                             "A\xe2\x80\xa8" "B", "A\xe2\x80\xa9" "B"})
+        EXPECT_FALSE(is_single_line_text(text)) << text;
+}
+
 }  // namespace vespane::server

@@ -11,6 +11,7 @@ inline constexpr const char* kPasswordTooShort = "Password must be at least 8 ch
 inline constexpr const char* kPasswordTooLong = "Password must be at most 1024 characters";
 inline constexpr const char* kPasswordRequired = "Password is required";
 inline constexpr const char* kFirstNameRequired = "Enter your first name";
+inline constexpr const char* kFirstNameNotOneLine = "First name must be one line of text";
 inline constexpr const char* kFirstNameTooLong = "First name must be at most 100 characters";
 inline constexpr const char* kInvalidEmail = "Please enter a valid email address";
 inline constexpr const char* kBadVerificationLink = "This verification link is invalid or has expired";
@@ -24,6 +25,7 @@ inline constexpr const char* kShareLinkExpired = "This share link has expired.";
 inline constexpr const char* kMessageRequired = "Please enter a message.";
 inline constexpr const char* kMessageTooLong = "Message must be at most 8000 characters";
 inline constexpr const char* kNameTooLong = "Name must be at most 200 characters";
+inline constexpr const char* kNameNotOneLine = "Name must be one line of text";
 inline constexpr const char* kInternal = "Something went wrong. Please try again later.";
 
 }  // namespace vespane::server::errors

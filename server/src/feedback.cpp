@@ -19,6 +19,7 @@ Result<void> submit_feedback(ServiceContext& ctx, const FeedbackRequest& request
     if (message.empty()) return Error{errors::kMessageRequired};
     if (character_count(message) > 8000) return Error{errors::kMessageTooLong};
     if (character_count(name) > 200) return Error{errors::kNameTooLong};
+    if (!is_single_line_text(name)) return Error{errors::kNameNotOneLine};
     if (!email.empty() && !is_plausible_email(email)) return Error{errors::kInvalidEmail};
     if (!ctx.limits.take("feedback:" + client, kFeedbackPerClient))
         return Error{errors::kTooManyAttempts};

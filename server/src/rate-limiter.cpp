@@ -22,22 +22,18 @@ void RateLimiter::drop_stale(int64_t now) {
     });
 }
 
-bool RateLimiter::allows(const std::string& key, RateLimit limit) {
-    std::lock_guard lock(m_mutex);
-    return window_for(key, limit, m_clock.now_ms()).count < limit.max_events;
-}
-
-void RateLimiter::record(const std::string& key, RateLimit limit) {
-    std::lock_guard lock(m_mutex);
-    window_for(key, limit, m_clock.now_ms()).count += 1;
-}
-
 bool RateLimiter::take(const std::string& key, RateLimit limit) {
     std::lock_guard lock(m_mutex);
     Window& w = window_for(key, limit, m_clock.now_ms());
     if (w.count >= limit.max_events) return false;
     w.count += 1;
     return true;
+}
+
+void RateLimiter::give_back(const std::string& key) {
+    std::lock_guard lock(m_mutex);
+    auto it = m_windows.find(key);
+    if (it != m_windows.end() && it->second.count > 0) it->second.count -= 1;
 }
 
 void RateLimiter::clear(const std::string& key) {

@@ -1,4 +1,4 @@
-// Counts events per key in fixed time windows, to refuse bursts of login failures and mail.
+// Counts events per key in fixed time windows, to refuse bursts of login attempts and mail.
 #pragma once
 
 #include <cstdint>
@@ -20,14 +20,12 @@ class RateLimiter {
 public:
     explicit RateLimiter(const Clock& clock) : m_clock(clock) {}
 
-    /// Whether the key has room for one more event within its current window.
-    bool allows(const std::string& key, RateLimit limit);
-
-    /// Records one event for the key.
-    void record(const std::string& key, RateLimit limit);
-
-    /// Records one event and reports whether it was still within the limit.
+    /// Records one event and reports whether it was still within the limit, in one step, so
+    /// that simultaneous requests cannot all pass the check before any of them is counted.
     bool take(const std::string& key, RateLimit limit);
+
+    /// Takes back one event recorded by take() (an attempt that turned out to be allowed).
+    void give_back(const std::string& key);
 
     /// Forgets the key's events (after a successful login, say).
     void clear(const std::string& key);

@@ -21,21 +21,23 @@ TEST(RateLimiter, RefusesOverTheLimitUntilTheWindowEnds) {
     EXPECT_FALSE(limiter.take("k", limit));
     EXPECT_TRUE(limiter.take("other", limit)) << "keys are counted apart";
     clock.now += 59'999;
-    EXPECT_FALSE(limiter.allows("k", limit));
+    EXPECT_FALSE(limiter.take("k", limit));
     clock.now += 1;
     EXPECT_TRUE(limiter.take("k", limit));
 }
 
-TEST(RateLimiter, RecordCountsFailuresAndClearForgetsThem) {
+TEST(RateLimiter, GiveBackReturnsOneEventAndClearForgetsThem) {
     ManualClock clock;
     RateLimiter limiter(clock);
     RateLimit limit{2, 60'000};
-    limiter.record("k", limit);
-    EXPECT_TRUE(limiter.allows("k", limit));
-    limiter.record("k", limit);
-    EXPECT_FALSE(limiter.allows("k", limit));
+    EXPECT_TRUE(limiter.take("k", limit));
+    EXPECT_TRUE(limiter.take("k", limit));
+    limiter.give_back("k");
+    EXPECT_TRUE(limiter.take("k", limit));
+    EXPECT_FALSE(limiter.take("k", limit));
     limiter.clear("k");
-    EXPECT_TRUE(limiter.allows("k", limit));
+    EXPECT_TRUE(limiter.take("k", limit));
+    limiter.give_back("unknown");
 }
 
 TEST(RateLimiter, AClockThatGoesBackStartsANewWindow) {

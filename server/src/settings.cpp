@@ -6,6 +6,8 @@
 #include <map>
 #include <sstream>
 
+#include <boost/asio/ip/address.hpp>
+
 namespace vespane::server {
 
 namespace {
@@ -31,7 +33,13 @@ const Flag kFlags[] = {
      "file holding the SMTP password (or set VESPANE_SMTP_PASSWORD; never a flag)"},
     {"mail-from", "VESPANE_MAIL_FROM", "sender of the service's mail (default Vespane <no-reply@localhost>)"},
     {"feedback-to", "VESPANE_FEEDBACK_TO", "address that receives feedback (default: stored only)"},
-    {"threads", "VESPANE_THREADS", "request threads (default 32)"},
+    {"threads", "VESPANE_THREADS", "worker threads that run requests (default 8)"},
+    {"trusted-proxy", "VESPANE_TRUSTED_PROXY",
+     "IP address of the reverse proxy in front of the service; only its X-Forwarded-For is "
+     "believed (default: none)"},
+    {"max-connections", "VESPANE_MAX_CONNECTIONS", "open connections in total (default 10000)"},
+    {"max-connections-per-client", "VESPANE_MAX_CONNECTIONS_PER_CLIENT",
+     "open connections from one client address, the trusted proxy excepted (default 256)"},
 };
 
 const Flag* find_flag(const std::string& name) {
@@ -97,16 +105,32 @@ Result<void> read_password_file(const std::string& path, Settings& s) {
     return {};
 }
 
+Result<void> apply_count(const std::string& name, const std::string& text, int low, int high, int& out) {
+    char* end = nullptr;
+    long n = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || n < low || n > high)
+        return Error{"--" + name + " must be a number from " + std::to_string(low) + " to " + std::to_string(high)};
+    out = static_cast<int>(n);
+    return {};
+}
+
+Result<void> apply_trusted_proxy(const std::string& text, Settings& s) {
+    boost::system::error_code ec;
+    auto address = boost::asio::ip::make_address(text, ec);
+    if (ec) return Error{"--trusted-proxy must be an IP address"};
+    s.trusted_proxy = address.to_string();
+    return {};
+}
+
 Result<void> apply(const std::string& name, const std::string& value, Settings& s) {
     if (name == "listen") return apply_listen(value, s);
     if (name == "public-url") return apply_public_url(value, s);
     if (name == "smtp-password-file") return read_password_file(value, s);
-    if (name == "threads") {
-        int n = std::atoi(value.c_str());
-        if (n < 1 || n > 1024) return Error{"--threads must be from 1 to 1024"};
-        s.threads = n;
-        return {};
-    }
+    if (name == "threads") return apply_count(name, value, 1, 1024, s.threads);
+    if (name == "max-connections") return apply_count(name, value, 1, 1000000, s.max_connections);
+    if (name == "max-connections-per-client")
+        return apply_count(name, value, 1, 1000000, s.max_connections_per_client);
+    if (name == "trusted-proxy") return apply_trusted_proxy(value, s);
     std::string Settings::*field = nullptr;
     if (name == "data-dir") field = &Settings::data_dir;
     if (name == "web-root") field = &Settings::web_root;

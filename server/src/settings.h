@@ -22,7 +22,10 @@ struct Settings {
     std::string smtp_password;  // only from VESPANE_SMTP_PASSWORD or a password file
     std::string mail_from = "Vespane <no-reply@localhost>";
     std::string feedback_to;  // empty: feedback is stored only
-    int threads = 32;
+    int threads = 8;
+    std::string trusted_proxy;  // empty: X-Forwarded-For is never believed
+    int max_connections = 10000;
+    int max_connections_per_client = 256;
 
     bool secure_cookies() const { return public_url.rfind("https://", 0) == 0; }
     std::string outbox_dir() const { return data_dir + "/outbox"; }

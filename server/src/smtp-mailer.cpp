@@ -6,6 +6,8 @@
 #include <cstring>
 #include <memory>
 
+#include <boost/asio/ip/address.hpp>
+
 #include "secrets.h"
 
 namespace vespane::server {
@@ -33,6 +35,20 @@ size_t read_upload(char* buffer, size_t size, size_t count, void* user) {
     return n;
 }
 }  // namespace
+
+bool requires_tls(const std::string& url) {
+    size_t start = url.find("://");
+    if (start == std::string::npos) return true;
+    start += 3;
+    if (size_t at = url.find('@', start); at != std::string::npos && at < url.find('/', start)) start = at + 1;
+    std::string host = url.substr(start, url.find_first_of("/?#", start) - start);
+    if (host.starts_with("[")) host = host.substr(1, host.find(']') - 1);
+    else host = host.substr(0, host.find(':'));
+    if (host == "localhost") return false;
+    boost::system::error_code ec;
+    auto address = boost::asio::ip::make_address(host, ec);
+    return ec || !address.is_loopback();
+}
 
 std::string envelope_address(const std::string& from) {
     size_t open = from.rfind('<');
@@ -64,8 +80,7 @@ Result<void> SmtpMailer::send(const MailMessage& message) {
         curl_easy_setopt(c, CURLOPT_USERNAME, m_settings.user.c_str());
         curl_easy_setopt(c, CURLOPT_PASSWORD, m_settings.password.c_str());
     }
-    bool has_secret = !m_settings.password.empty();
-    curl_easy_setopt(c, CURLOPT_USE_SSL, has_secret ? long(CURLUSESSL_ALL) : long(CURLUSESSL_TRY));
+    curl_easy_setopt(c, CURLOPT_USE_SSL, requires_tls(m_settings.url) ? long(CURLUSESSL_ALL) : long(CURLUSESSL_TRY));
     CURLcode rc = curl_easy_perform(c);
     if (rc != CURLE_OK) return Error{std::string("SMTP delivery failed: ") + curl_easy_strerror(rc)};
     return {};

@@ -193,6 +193,8 @@ std::string raw_request(int port, const std::string& request) {
     address.sin_port = htons(static_cast<uint16_t>(port));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     std::string answer;
+    timeval silence{15, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &silence, sizeof silence);
     if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
         send(fd, request.data(), request.size(), MSG_NOSIGNAL);
         char buffer[4096];

@@ -31,6 +31,7 @@ public:
     ServerProcess& operator=(const ServerProcess&) = delete;
 
     int port() const { return m_port; }
+    int pid() const { return m_pid; }
     std::string base_url() const { return "http://127.0.0.1:" + std::to_string(m_port); }
     const std::filesystem::path& root() const { return m_root; }
     std::filesystem::path web_root() const { return m_root / "web"; }
@@ -79,7 +80,8 @@ private:
 };
 
 /// Sends `request` byte for byte over a new connection and returns everything the service
-/// answered until it closed the connection (send "Connection: close").
+/// answered until it closed the connection (send "Connection: close"), or until it was silent
+/// for 15 s.
 std::string raw_request(int port, const std::string& request);
 
 /// The JSON body of an answer (or null when it is not JSON).

@@ -1,6 +1,8 @@
 // Route table of the service's API.
 #include "http/api-routes.h"
 
+#include <strings.h>
+
 #include <iostream>
 
 #include "accounts.h"
@@ -18,31 +20,12 @@
 namespace vespane::server {
 
 namespace {
-using httplib::Request;
-using httplib::Response;
-using Handler = std::function<void(ServiceContext&, const Request&, Response&)>;
-
 std::optional<std::string> session_token(const Request& req) {
-    for (auto [it, end] = req.headers.equal_range("Cookie"); it != end; ++it) {
-        if (auto token = session_token_from(it->second)) return token;
+    for (const auto& [name, value] : req.headers) {
+        if (name.size() != 6 || strncasecmp(name.c_str(), "cookie", 6) != 0) continue;
+        if (auto token = session_token_from(value)) return token;
     }
     return std::nullopt;
-}
-
-bool body_too_large(const Request& req, size_t limit) { return req.body.size() > limit; }
-
-// Wraps a handler: enforces the body limit (for bodies sent without Content-Length) and turns
-// store failures into a 500 answer.
-httplib::Server::Handler guarded(ServiceContext& ctx, size_t limit, Handler handler) {
-    return [&ctx, limit, handler = std::move(handler)](const Request& req, Response& res) {
-        if (body_too_large(req, limit)) return send_error(res, 413, "Request body is too large");
-        try {
-            handler(ctx, req, res);
-        } catch (const StoreFailure& failure) {
-            std::cerr << "store failure: " << failure.what() << std::endl;
-            send_error(res, Error{errors::kInternal});
-        }
-    };
 }
 
 void sign_in(ServiceContext& ctx, Response& res, int status, const SignedIn& signed_in) {
@@ -66,7 +49,7 @@ void with_account(ServiceContext& ctx, const Request& req, Response& res, Then t
 void register_route(ServiceContext& ctx, const Request& req, Response& res) {
     auto request = parse_register(req.body);
     if (!request) return send_error(res, request.error());
-    auto signed_in = register_account(ctx, request.value(), req.remote_addr);
+    auto signed_in = register_account(ctx, request.value(), req.client);
     if (!signed_in) return send_error(res, signed_in.error());
     sign_in(ctx, res, 201, signed_in.value());
 }
@@ -74,7 +57,7 @@ void register_route(ServiceContext& ctx, const Request& req, Response& res) {
 void login_route(ServiceContext& ctx, const Request& req, Response& res) {
     auto request = parse_login(req.body);
     if (!request) return send_error(res, request.error());
-    auto signed_in = login(ctx, request.value(), req.remote_addr);
+    auto signed_in = login(ctx, request.value(), req.client);
     if (!signed_in) return send_error(res, signed_in.error());
     sign_in(ctx, res, 200, signed_in.value());
 }
@@ -101,7 +84,7 @@ void delete_route(ServiceContext& ctx, const Request& req, Response& res) {
     with_account(ctx, req, res, [&](int64_t id) {
         auto request = parse_password(req.body);
         if (!request) return send_error(res, request.error());
-        auto deleted = delete_account(ctx, id, request.value().password, req.remote_addr);
+        auto deleted = delete_account(ctx, id, request.value().password, req.client);
         if (!deleted) return send_error(res, deleted.error());
         sign_out(ctx, res);
     });
@@ -131,7 +114,7 @@ void resend_route(ServiceContext& ctx, const Request& req, Response& res) {
 void forgot_route(ServiceContext& ctx, const Request& req, Response& res) {
     auto request = parse_email(req.body);
     if (!request) return send_error(res, request.error());
-    auto asked = request_password_reset(ctx, request.value().email, req.remote_addr);
+    auto asked = request_password_reset(ctx, request.value().email, req.client);
     if (!asked) return send_error(res, asked.error());
     send_json(res, 200,
               {{"ok", true},
@@ -186,7 +169,7 @@ void share_revoke_route(ServiceContext& ctx, const Request& req, Response& res) 
 }
 
 void share_view_route(ServiceContext& ctx, const Request& req, Response& res) {
-    auto view = view_shared_copy(ctx, req.matches[1].str());
+    auto view = view_shared_copy(ctx, req.path_param);
     if (!view) return send_error(res, view.error());
     nlohmann::json answer = nlohmann::json::object();
     if (view.value().share_data) answer["shareData"] = *view.value().share_data;
@@ -198,33 +181,56 @@ void feedback_route(ServiceContext& ctx, const Request& req, Response& res) {
     auto request = parse_feedback(req.body);
     if (!request) return send_error(res, request.error());
     auto account = session_account(ctx, session_token(req));
-    auto sent = submit_feedback(ctx, request.value(), account, req.remote_addr);
+    auto sent = submit_feedback(ctx, request.value(), account, req.client);
     if (!sent) return send_error(res, sent.error());
     send_json(res, 201, {{"ok", true}});
 }
 }  // namespace
 
-void add_api_routes(httplib::Server& server, ServiceContext& ctx) {
-    auto route = [&](Handler handler, size_t limit = kBodyLimit) {
-        return guarded(ctx, limit, std::move(handler));
+const std::vector<Route>& api_routes() {
+    using enum Lane;
+    static const std::vector<Route> kRoutes = {
+        {"GET", "/api/auth/me", false, kBodyLimit, kRequests, me_route},
+        {"PUT", "/api/auth/me", false, kBodyLimit, kRequests, rename_route},
+        {"DELETE", "/api/auth/me", false, kBodyLimit, kPasswords, delete_route},
+        {"POST", "/api/auth/register", false, kBodyLimit, kPasswords, register_route},
+        {"POST", "/api/auth/login", false, kBodyLimit, kPasswords, login_route},
+        {"POST", "/api/auth/logout", false, kBodyLimit, kRequests, logout_route},
+        {"POST", "/api/auth/verify-email", false, kBodyLimit, kRequests, verify_route},
+        {"POST", "/api/auth/resend-verification", false, kBodyLimit, kRequests, resend_route},
+        {"POST", "/api/auth/forgot-password", false, kBodyLimit, kRequests, forgot_route},
+        {"POST", "/api/auth/reset-password", false, kBodyLimit, kPasswords, reset_route},
+        {"POST", "/api/sync/upload", false, kUploadBodyLimit, kRequests, upload_route},
+        {"GET", "/api/sync/download", false, kBodyLimit, kRequests, download_route},
+        {"GET", "/api/share/status", false, kBodyLimit, kRequests, share_status_route},
+        {"POST", "/api/share/generate", false, kBodyLimit, kRequests, share_generate_route},
+        {"DELETE", "/api/share/revoke", false, kBodyLimit, kRequests, share_revoke_route},
+        {"GET", "/api/share/view/", true, kBodyLimit, kRequests, share_view_route},
+        {"POST", "/api/feedback", false, kBodyLimit, kRequests, feedback_route},
     };
-    server.Get("/api/auth/me", route(me_route));
-    server.Put("/api/auth/me", route(rename_route));
-    server.Delete("/api/auth/me", route(delete_route));
-    server.Post("/api/auth/register", route(register_route));
-    server.Post("/api/auth/login", route(login_route));
-    server.Post("/api/auth/logout", route(logout_route));
-    server.Post("/api/auth/verify-email", route(verify_route));
-    server.Post("/api/auth/resend-verification", route(resend_route));
-    server.Post("/api/auth/forgot-password", route(forgot_route));
-    server.Post("/api/auth/reset-password", route(reset_route));
-    server.Post("/api/sync/upload", route(upload_route, kUploadBodyLimit));
-    server.Get("/api/sync/download", route(download_route));
-    server.Get("/api/share/status", route(share_status_route));
-    server.Post("/api/share/generate", route(share_generate_route));
-    server.Delete("/api/share/revoke", route(share_revoke_route));
-    server.Get(R"(/api/share/view/([^/]*))", route(share_view_route));
-    server.Post("/api/feedback", route(feedback_route));
+    return kRoutes;
+}
+
+std::optional<RouteMatch> find_api_route(const std::string& method, const std::string& path) {
+    for (const Route& route : api_routes()) {
+        bool path_matches = route.prefix ? path.starts_with(route.path) &&
+                                               path.find('/', route.path.size()) == std::string::npos
+                                         : path == route.path;
+        if (!path_matches) continue;
+        bool method_matches = route.method == method || (method == "HEAD" && route.method == "GET");
+        if (!method_matches) continue;
+        return RouteMatch{&route, route.prefix ? path.substr(route.path.size()) : std::string()};
+    }
+    return std::nullopt;
+}
+
+void run_route(const Route& route, ServiceContext& ctx, const Request& req, Response& res) {
+    try {
+        route.handler(ctx, req, res);
+    } catch (const StoreFailure& failure) {
+        std::cerr << "store failure: " << failure.what() << std::endl;
+        send_error(res, Error{errors::kInternal});
+    }
 }
 
 }  // namespace vespane::server

@@ -1,8 +1,12 @@
 // The /api/ endpoints: each parses its request, calls the domain, and answers.
 #pragma once
 
-#include <httplib.h>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
 
+#include "http/message.h"
 #include "service-context.h"
 
 namespace vespane::server {
@@ -10,7 +14,28 @@ namespace vespane::server {
 inline constexpr size_t kUploadBodyLimit = 25 * 1024 * 1024;
 inline constexpr size_t kBodyLimit = 64 * 1024;
 
-/// Registers every /api/ route on the server. `ctx` must outlive the server.
-void add_api_routes(httplib::Server& server, ServiceContext& ctx);
+/// Which workers run a route: password hashing has its own small pool so that a flood of
+/// logins cannot hold up every other request.
+enum class Lane { kRequests, kPasswords };
+
+struct Route {
+    std::string method;
+    std::string path;  // exact, or with `prefix` the path up to a final segment (a token)
+    bool prefix;
+    size_t body_limit;
+    Lane lane;
+    std::function<void(ServiceContext&, const Request&, Response&)> handler;
+};
+
+struct RouteMatch {
+    const Route* route;
+    std::string param;  // the final segment of a prefix route
+};
+
+/// The route for a method and decoded path (HEAD finds GET routes), or nothing.
+std::optional<RouteMatch> find_api_route(const std::string& method, const std::string& path);
+
+/// Runs the route's handler; a store failure becomes a 500 answer.
+void run_route(const Route& route, ServiceContext& ctx, const Request& req, Response& res);
 
 }  // namespace vespane::server

@@ -1,59 +1,140 @@
-// Server assembly: limits before routing, JSON error bodies, the log line.
+// Listening, accepting under the connection caps, and the threads that run it all.
 #include "http/http-server.h"
 
-#include "http/api-routes.h"
-#include "http/request-log.h"
-#include "http/responses.h"
+#include <sys/resource.h>
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/signal_set.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
+
+#include <algorithm>
+#include <iostream>
+#include <thread>
+#include <vector>
+
+#include "http/http-session.h"
+#include "http/limits.h"
+#include "http/origin-check.h"
+#include "http/server-state.h"
 
 namespace vespane::server {
 
+namespace asio = boost::asio;
+using tcp = asio::ip::tcp;
+
 namespace {
-bool is_api(const std::string& path) { return path.rfind("/api/", 0) == 0 || path == "/api"; }
+// Room in the kernel's queue for a burst of new connections before they are accepted.
+constexpr int kListenBacklog = 1024;
+// Descriptors kept free for the store, mail and files beside the connections.
+constexpr size_t kSpareDescriptors = 64;
 
-// Refuses an announced body over the path's limit before it is read.
-httplib::Server::HandlerResponse check_declared_size(const httplib::Request& req,
-                                                     httplib::Response& res) {
-    mark_request_start();
-    size_t limit = req.path == "/api/sync/upload" ? kUploadBodyLimit : kBodyLimit;
-    if (!req.has_header("Content-Length")) return httplib::Server::HandlerResponse::Unhandled;
-    unsigned long long declared = std::strtoull(req.get_header_value("Content-Length").c_str(), nullptr, 10);
-    if (declared <= limit) return httplib::Server::HandlerResponse::Unhandled;
-    send_error(res, 413, "Request body is too large");
-    res.set_header("Connection", "close");
-    return httplib::Server::HandlerResponse::Handled;
+// Raises the soft limit of open descriptors to the hard one and returns it.
+size_t raise_descriptor_limit() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return 1024;
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &limit);
+    getrlimit(RLIMIT_NOFILE, &limit);
+    return static_cast<size_t>(limit.rlim_cur);
 }
 
-const char* status_text(int status) {
-    switch (status) {
-        case 400: return "Bad request";
-        case 404: return "Not found";
-        case 405: return "Method not allowed";
-        case 413: return "Request body is too large";
-        case 414: return "Request address is too long";
-        default: return status >= 500 ? "Something went wrong. Please try again later." : "Request failed";
-    }
+size_t password_threads() {
+    return std::max<size_t>(1, std::thread::hardware_concurrency() / 2);
 }
+
+size_t event_threads() { return std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4); }
 }  // namespace
 
-std::unique_ptr<httplib::Server> make_http_server(ServiceContext& ctx, const WebHostFolders& folders) {
-    auto server = std::make_unique<httplib::Server>();
-    int threads = ctx.settings.threads;
-    server->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
-    server->set_payload_max_length(kUploadBodyLimit);
-    server->set_pre_routing_handler(check_declared_size);
-    add_api_routes(*server, ctx);
-    auto web = [folders](const httplib::Request& req, httplib::Response& res) {
-        if (is_api(req.path)) return send_error(res, 404, "Not found");
-        serve_web_file(folders, req, res);
-    };
-    server->Get(R"(/.*)", web);
-    server->set_error_handler([](const httplib::Request& req, httplib::Response& res) {
-        if (!res.body.empty()) return;
-        if (is_api(req.path)) return send_error(res, res.status, status_text(res.status));
-        res.set_content(std::string(status_text(res.status)) + "\n", "text/plain; charset=utf-8");
+// `shared` comes first so that the connection caps outlive the sessions that the io context
+// still holds when it is destroyed; the pools stop before that, while their jobs can still post.
+struct HttpServer::State {
+    ServerState shared;
+    asio::io_context io;
+    tcp::acceptor acceptor{io};
+    asio::steady_timer accept_pause{io};
+    asio::signal_set signals{io, SIGINT, SIGTERM};
+
+    State(ServiceContext& ctx, const WebHostFolders& folders, size_t connection_cap)
+        : shared{ctx,
+                 folders,
+                 origin_of(ctx.settings.public_url),
+                 ctx.settings.secure_cookies(),
+                 ConnectionLimits(connection_cap, static_cast<size_t>(ctx.settings.max_connections_per_client),
+                                  ctx.settings.trusted_proxy),
+                 WorkPool(static_cast<size_t>(ctx.settings.threads), limits::kRequestQueue),
+                 WorkPool(password_threads(), limits::kPasswordQueue)} {}
+    ~State() {
+        shared.requests.stop();
+        shared.passwords.stop();
+    }
+
+    void accept();
+    void on_accept(boost::system::error_code ec, tcp::socket socket);
+};
+
+void HttpServer::State::accept() {
+    acceptor.async_accept(asio::make_strand(io),
+                          [this](boost::system::error_code ec, tcp::socket socket) { on_accept(ec, std::move(socket)); });
+}
+
+void HttpServer::State::on_accept(boost::system::error_code ec, tcp::socket socket) {
+    if (ec == asio::error::operation_aborted) return;
+    if (ec) {
+        // Out of descriptors or memory: pause rather than spin, and try again.
+        std::cerr << "accept failed: " << ec.message() << std::endl;
+        accept_pause.expires_after(std::chrono::milliseconds(100));
+        accept_pause.async_wait([this](boost::system::error_code) { accept(); });
+        return;
+    }
+    boost::system::error_code peer_ec;
+    auto endpoint = socket.remote_endpoint(peer_ec);
+    if (!peer_ec) {
+        std::string peer = endpoint.address().to_string();
+        if (auto slot = shared.connections.try_open(peer))
+            std::make_shared<HttpSession>(std::move(socket), shared, std::move(slot), peer)->start();
+    }
+    accept();
+}
+
+Result<std::unique_ptr<HttpServer>> HttpServer::create(ServiceContext& ctx, const WebHostFolders& folders) {
+    size_t descriptors = raise_descriptor_limit();
+    size_t cap = static_cast<size_t>(ctx.settings.max_connections);
+    if (descriptors > kSpareDescriptors) cap = std::min(cap, descriptors - kSpareDescriptors);
+    auto state = std::make_unique<State>(ctx, folders, cap);
+    boost::system::error_code ec;
+    auto address = asio::ip::make_address(ctx.settings.host, ec);
+    if (ec) return Error{"cannot listen on " + ctx.settings.host + ": not an IP address"};
+    tcp::endpoint endpoint(address, static_cast<unsigned short>(ctx.settings.port));
+    auto& acceptor = state->acceptor;
+    if (!acceptor.open(endpoint.protocol(), ec) &&
+        !acceptor.set_option(asio::socket_base::reuse_address(true), ec) && !acceptor.bind(endpoint, ec) &&
+        !acceptor.listen(kListenBacklog, ec))
+        return std::unique_ptr<HttpServer>(new HttpServer(std::move(state)));
+    return Error{"cannot listen on " + ctx.settings.host + ":" + std::to_string(ctx.settings.port) + ": " +
+                 ec.message()};
+}
+
+HttpServer::HttpServer(std::unique_ptr<State> state) : m_state(std::move(state)) {}
+
+HttpServer::~HttpServer() = default;
+
+int HttpServer::port() const { return m_state->acceptor.local_endpoint().port(); }
+
+void HttpServer::run() {
+    State& s = *m_state;
+    s.signals.async_wait([&s](boost::system::error_code, int) {
+        boost::system::error_code ignored;
+        s.acceptor.close(ignored);
+        s.accept_pause.cancel();
+        s.io.stop();
     });
-    server->set_logger(log_request);
-    return server;
+    s.accept();
+    std::vector<std::thread> threads;
+    for (size_t i = 1; i < event_threads(); ++i) threads.emplace_back([&s] { s.io.run(); });
+    s.io.run();
+    for (auto& thread : threads) thread.join();
 }
 
 }  // namespace vespane::server

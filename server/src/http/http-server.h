@@ -1,16 +1,33 @@
-// Puts the API routes, the web host, limits and the request log together on one server.
+// The HTTP front end: an event-driven server on Boost.Beast that reads every request within
+// deadlines and limits, then runs its route on a worker pool.
 #pragma once
-
-#include <httplib.h>
 
 #include <memory>
 
 #include "http/web-host.h"
 #include "service-context.h"
+#include "vespane/result.h"
 
 namespace vespane::server {
 
-/// A configured server; listening is left to the caller. `ctx` must outlive it.
-std::unique_ptr<httplib::Server> make_http_server(ServiceContext& ctx, const WebHostFolders& folders);
+class HttpServer {
+public:
+    /// Listens on the settings' host and port (port 0 picks a free one), or fails with a text
+    /// for the operator. `ctx` must outlive the server.
+    static Result<std::unique_ptr<HttpServer>> create(ServiceContext& ctx, const WebHostFolders& folders);
+    ~HttpServer();
+    HttpServer(const HttpServer&) = delete;
+    HttpServer& operator=(const HttpServer&) = delete;
+
+    int port() const;
+
+    /// Serves until SIGINT or SIGTERM, then stops accepting, finishes queued work and returns.
+    void run();
+
+private:
+    struct State;
+    explicit HttpServer(std::unique_ptr<State> state);
+    std::unique_ptr<State> m_state;
+};
 
 }  // namespace vespane::server

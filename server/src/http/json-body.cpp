@@ -5,7 +5,15 @@ namespace vespane::server {
 
 Result<nlohmann::json> parse_json_object(const std::string& body, bool empty_ok) {
     if (body.empty() && empty_ok) return nlohmann::json::object();
-    auto parsed = nlohmann::json::parse(body, nullptr, /*allow_exceptions=*/false);
+    bool too_deep = false;
+    auto limit_depth = [&too_deep](int depth, nlohmann::json::parse_event_t event, nlohmann::json&) {
+        bool opens = event == nlohmann::json::parse_event_t::object_start ||
+                     event == nlohmann::json::parse_event_t::array_start;
+        if (opens && depth >= kMaxJsonDepth) too_deep = true;
+        return !too_deep;
+    };
+    auto parsed = nlohmann::json::parse(body, limit_depth, /*allow_exceptions=*/false);
+    if (too_deep) return Error{"Invalid request: the body is nested too deeply"};
     if (parsed.is_discarded()) return Error{"Invalid request: the body is not valid JSON"};
     if (!parsed.is_object()) return Error{"Invalid request: the body must be a JSON object"};
     return parsed;

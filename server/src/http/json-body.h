@@ -10,7 +10,11 @@
 
 namespace vespane::server {
 
-/// The body as a JSON object; an empty body counts as {} when `empty_ok`.
+/// Nesting deeper than this is refused: no request form needs more than a few levels.
+inline constexpr int kMaxJsonDepth = 32;
+
+/// The body as a JSON object; an empty body counts as {} when `empty_ok`. Arrays and objects
+/// nested deeper than kMaxJsonDepth are refused while parsing.
 Result<nlohmann::json> parse_json_object(const std::string& body, bool empty_ok = false);
 
 /// A required text field.

@@ -12,6 +12,19 @@ TEST(JsonBody, OnlyObjectsAreAccepted) {
     EXPECT_TRUE(parse_json_object(" {\"a\": 1} ").ok());
 }
 
+TEST(JsonBody, DeepNestingIsRefusedWhileParsing) {
+    auto nested = [](int depth) {
+        return "{\"a\":" + std::string(depth - 1, '[') + std::string(depth - 1, ']') + "}";
+    };
+    EXPECT_TRUE(parse_json_object(nested(kMaxJsonDepth)).ok());
+    EXPECT_EQ(parse_json_object(nested(kMaxJsonDepth + 1)).error().message,
+              "Invalid request: the body is nested too deeply");
+    EXPECT_EQ(parse_json_object(nested(50000)).error().message, "Invalid request: the body is nested too deeply");
+    EXPECT_EQ(parse_json_object("{\"a\":" + std::string(50000, '[')).error().message,
+              "Invalid request: the body is nested too deeply")
+        << "unclosed nesting is refused as deep, not read to its end";
+}
+
 TEST(JsonBody, FieldTypesAreChecked) {
     auto object = nlohmann::json::parse(R"({"s":"x","n":1,"z":null,"o":{}})");
     EXPECT_EQ(text_field(object, "s").value(), "x");

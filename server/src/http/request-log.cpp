@@ -1,16 +1,11 @@
 // Request log lines.
 #include "http/request-log.h"
 
-#include <chrono>
 #include <cstdio>
 
 namespace vespane::server {
 
 namespace {
-// Each connection is served by one thread from request start to log line, so the start time
-// can live in the thread.
-thread_local std::chrono::steady_clock::time_point t_request_start;
-
 std::string replace_after(const std::string& path, std::string_view prefix) {
     if (path.compare(0, prefix.size(), prefix) != 0 || path.size() == prefix.size()) return path;
     return std::string(prefix) + ":token";
@@ -23,16 +18,25 @@ std::string loggable_path(const std::string& path) {
     return replace_after(path, "/shared/");
 }
 
-void mark_request_start() { t_request_start = std::chrono::steady_clock::now(); }
+std::string escaped_for_log(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (unsigned char c : text) {
+        if (c > 0x20 && c < 0x7f && c != '\\') {
+            out += static_cast<char>(c);
+            continue;
+        }
+        char escape[5];
+        std::snprintf(escape, sizeof escape, "\\x%02x", c);
+        out += escape;
+    }
+    return out;
+}
 
-void log_request(const httplib::Request& req, const httplib::Response& res) {
-    auto elapsed = std::chrono::steady_clock::now() - t_request_start;
-    double ms = std::chrono::duration<double, std::milli>(elapsed).count();
-    std::string line = req.method + " " + loggable_path(req.path) + " " +
-                       std::to_string(res.status) + " ";
+void log_request(const std::string& method, const std::string& path, int status, double milliseconds) {
     char figure[32];
-    std::snprintf(figure, sizeof figure, "%.1fms\n", ms);
-    line += figure;
+    std::snprintf(figure, sizeof figure, " %d %.1fms\n", status, milliseconds);
+    std::string line = escaped_for_log(method) + " " + escaped_for_log(loggable_path(path)) + figure;
     std::fwrite(line.data(), 1, line.size(), stdout);
     std::fflush(stdout);
 }

@@ -1,9 +1,8 @@
 // One log line per request: method, path without query or tokens, status, milliseconds.
 #pragma once
 
-#include <httplib.h>
-
 #include <string>
+#include <string_view>
 
 namespace vespane::server {
 
@@ -11,10 +10,11 @@ namespace vespane::server {
 /// replaced by ":token".
 std::string loggable_path(const std::string& path);
 
-/// Remembers when the current request started (called first for every request, on its thread).
-void mark_request_start();
+/// `text` with control characters, backslashes and bytes outside ASCII written as \\xNN, so
+/// that a logged value can never start a line of its own or pass for another field.
+std::string escaped_for_log(std::string_view text);
 
 /// Writes the log line of a finished request to standard output.
-void log_request(const httplib::Request& req, const httplib::Response& res);
+void log_request(const std::string& method, const std::string& path, int status, double milliseconds);
 
 }  // namespace vespane::server

@@ -2,6 +2,7 @@
 #include "http/requests.h"
 
 #include "http/json-body.h"
+#include "sync-records.h"
 
 namespace vespane::server {
 
@@ -21,15 +22,6 @@ Result<T> parse_fields(const std::string& body, std::initializer_list<const char
     return out;
 }
 
-Result<void> check_plain_field(const nlohmann::json& body, const char* name, bool list) {
-    auto it = body.find(name);
-    if (it == body.end()) return {};
-    if (list && !it->is_array())
-        return Error{std::string("Invalid request: ") + name + " must be a list"};
-    if (!list && !it->is_object() && !it->is_null())
-        return Error{std::string("Invalid request: ") + name + " must be an object or null"};
-    return {};
-}
 }  // namespace
 
 Result<RegisterRequest> parse_register(const std::string& body) {
@@ -89,10 +81,9 @@ Result<UploadRequest> parse_upload(const std::string& body) {
     request.encrypted_data = encrypted.value();
     request.share_data = share.value();
     if (request.encrypted_data) return request;
-    for (auto [name, list] : {std::pair{"observations", true}, {"cycles", true}, {"settings", false}}) {
-        if (auto ok = check_plain_field(json, name, list); !ok) return ok.error();
-    }
-    request.plain = std::move(object).value();
+    auto plain = checked_plain_upload(json);
+    if (!plain) return plain.error();
+    request.plain = std::move(plain).value();
     return request;
 }
 

@@ -21,6 +21,13 @@ TEST(Requests, UploadFormsAndTheirFaults) {
         {R"({"observations":[],"cycles":"none"})", false, false},
         {R"({"observations":[],"cycles":[],"settings":[]})", false, false},
         {R"([1,2])", false, false},
+        {R"({"observations":[{"notes":"no date"}]})", false, false},
+        {R"({"observations":[{"date":"5 Jan"}]})", false, false},
+        {R"({"observations":[{"date":"2025-01-05","brown":"yes"}]})", false, false},
+        {R"({"observations":[{"date":"2025-01-05","mucusCharacteristics":[["C"]]}]})", false, false},
+        {R"({"observations":[[]]})", false, false},
+        {R"({"observations":[],"cycles":[{"startDate":"2025-01-05","length":"4"}]})", false, false},
+        {R"({"observations":[],"settings":{"theme":{"x":1}}})", false, false},
     };
     for (const auto& c : cases) {
         auto parsed = parse_upload(c.body);
@@ -30,6 +37,18 @@ TEST(Requests, UploadFormsAndTheirFaults) {
         }
     }
     EXPECT_EQ(parse_upload(R"({"encryptedData":"x","shareData":"s"})").value().share_data, "s");
+}
+
+TEST(Requests, PlainUploadKeepsOnlyTheRecordsKnownFields) {
+    auto parsed = parse_upload(R"({"observations":[{"date":"2025-01-05","bleeding":"H","mucusCharacteristics":["C","K"],
+        "isPeakDay":false,"cycleId":3,"extra":{"deep":[1,2]}}],"cycles":[{"startDate":"2025-01-05","peakDay":"2025-01-19",
+        "length":28,"colour":"red"}],"settings":{"id":1,"defaultView":"chart","secret":"x"},"other":[1]})");
+    ASSERT_TRUE(parsed.ok()) << parsed.error().message;
+    EXPECT_EQ(parsed.value().plain, nlohmann::json::parse(R"({"observations":[{"date":"2025-01-05","bleeding":"H",
+        "mucusCharacteristics":["C","K"],"isPeakDay":false,"cycleId":3}],"cycles":[{"startDate":"2025-01-05",
+        "peakDay":"2025-01-19","length":28}],"settings":{"id":1,"defaultView":"chart"}})"));
+    EXPECT_EQ(parse_upload(R"({"observations":[{"date":"2025-01-05","notes":5}]})").error().message,
+              "Invalid request: each observation has an invalid notes");
 }
 
 TEST(Requests, RequiredTextFieldsOfEachEndpoint) {

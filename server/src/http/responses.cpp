@@ -20,22 +20,22 @@ int status_for(const Error& error) {
     return 400;
 }
 
-void send_json_text(httplib::Response& res, int status, std::string body) {
+void send_json_text(Response& res, int status, std::string body) {
     res.status = status;
     res.set_header("Cache-Control", "no-store");
-    res.body = std::move(body);
     res.set_header("Content-Type", "application/json");
+    res.body = std::move(body);
 }
 
-void send_json(httplib::Response& res, int status, const nlohmann::json& body) {
+void send_json(Response& res, int status, const nlohmann::json& body) {
     send_json_text(res, status, body.dump());
 }
 
-void send_error(httplib::Response& res, int status, const std::string& message) {
+void send_error(Response& res, int status, const std::string& message) {
     send_json(res, status, {{"error", message}});
 }
 
-void send_error(httplib::Response& res, const Error& error) {
+void send_error(Response& res, const Error& error) {
     send_error(res, status_for(error), error.message);
 }
 

@@ -1,7 +1,7 @@
 // The one place where domain results become HTTP answers.
 #pragma once
 
-#include <httplib.h>
+#include "http/message.h"
 
 #include <nlohmann/json.hpp>
 
@@ -14,10 +14,10 @@ namespace vespane::server {
 /// every other (input) error.
 int status_for(const Error& error);
 
-void send_json(httplib::Response& res, int status, const nlohmann::json& body);
-void send_json_text(httplib::Response& res, int status, std::string body);
-void send_error(httplib::Response& res, const Error& error);
-void send_error(httplib::Response& res, int status, const std::string& message);
+void send_json(Response& res, int status, const nlohmann::json& body);
+void send_json_text(Response& res, int status, std::string body);
+void send_error(Response& res, const Error& error);
+void send_error(Response& res, int status, const std::string& message);
 
 /// {id, email, firstName, emailVerified}, plus encryptionSalt when `with_salt`.
 nlohmann::json account_json(const AccountView& account, bool with_salt);

@@ -3,8 +3,8 @@
 
 #include <fstream>
 #include <map>
-#include <memory>
 
+#include "http/byte-range.h"
 #include "http/safe-path.h"
 
 namespace vespane::server {
@@ -35,22 +35,37 @@ std::optional<fs::path> locate(const WebHostFolders& folders, const std::string&
     return file;
 }
 
-void not_found(httplib::Response& res) {
+void not_found(Response& res) {
     res.status = 404;
-    res.set_content("Not found\n", "text/plain; charset=utf-8");
+    res.set_header("Content-Type", "text/plain; charset=utf-8");
+    res.body = "Not found\n";
 }
 
-void stream_file(const fs::path& file, uintmax_t size, const std::string& type,
-                 httplib::Response& res) {
-    auto in = std::make_shared<std::ifstream>(file, std::ios::binary);
-    res.set_content_provider(size, type, [in](size_t offset, size_t length, httplib::DataSink& sink) {
-        std::vector<char> buffer(std::min<size_t>(length, 64 * 1024));
-        in->seekg(static_cast<std::streamoff>(offset));
-        in->read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-        std::streamsize got = in->gcount();
-        if (got <= 0) return false;
-        return sink.write(buffer.data(), static_cast<size_t>(got));
-    });
+// Reads `length` bytes at `offset` into the body, or reports failure.
+bool read_slice(const fs::path& file, uint64_t offset, uint64_t length, Response& res) {
+    std::ifstream in(file, std::ios::binary);
+    in.seekg(static_cast<std::streamoff>(offset));
+    res.body.assign(static_cast<size_t>(length), '\0');
+    in.read(res.body.data(), static_cast<std::streamsize>(length));
+    return static_cast<bool>(in);
+}
+
+// The status, Content-Range and slice of the file to send for the request's Range header.
+std::optional<FileSlice> choose_slice(const Request& req, const fs::path& file, uint64_t size,
+                                      Response& res) {
+    res.set_header("Accept-Ranges", "bytes");
+    ByteRangeAnswer range = answer_range(req.header("Range").value_or(""), size);
+    if (range.kind == ByteRangeAnswer::kUnsatisfiable) {
+        res.status = 416;
+        res.set_header("Content-Range", "bytes */" + std::to_string(size));
+        return std::nullopt;
+    }
+    if (range.kind == ByteRangeAnswer::kWhole) return FileSlice{file.string(), 0, size};
+    res.status = 206;
+    res.set_header("Content-Range", "bytes " + std::to_string(range.offset) + "-" +
+                                        std::to_string(range.offset + range.length - 1) + "/" +
+                                        std::to_string(size));
+    return FileSlice{file.string(), range.offset, range.length};
 }
 }  // namespace
 
@@ -90,22 +105,24 @@ std::string cache_control_for(const std::string& path) {
     return "public, max-age=3600";
 }
 
-void serve_web_file(const WebHostFolders& folders, const httplib::Request& req,
-                    httplib::Response& res) {
+void serve_web_file(const WebHostFolders& folders, const Request& req, Response& res) {
     auto file = locate(folders, req.path);
     std::error_code ec;
     if (!file || !fs::is_regular_file(*file, ec)) return not_found(res);
     uintmax_t size = fs::file_size(*file, ec);
     if (ec) return not_found(res);
-    std::string type = content_type_for(*file);
+    res.set_header("Content-Type", content_type_for(*file));
     res.set_header("Cache-Control", cache_control_for(req.path));
-    res.set_header("X-Content-Type-Options", "nosniff");
-    if (size > kReadWholeLimit) return stream_file(*file, size, type, res);
-    std::ifstream in(*file, std::ios::binary);
-    std::string body(static_cast<size_t>(size), '\0');
-    in.read(body.data(), static_cast<std::streamsize>(size));
-    if (!in) return not_found(res);
-    res.set_content(std::move(body), type.c_str());
+    auto slice = choose_slice(req, *file, size, res);
+    if (!slice) return;
+    if (slice->length > kReadWholeLimit) {
+        res.file = std::move(slice);
+        return;
+    }
+    if (!read_slice(*file, slice->offset, slice->length, res)) {
+        res = Response{};
+        not_found(res);
+    }
 }
 
 }  // namespace vespane::server

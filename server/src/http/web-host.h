@@ -1,9 +1,10 @@
 // Serves the built pages and the update files.
 #pragma once
 
-#include <httplib.h>
-
 #include <filesystem>
+#include <string>
+
+#include "http/message.h"
 
 namespace vespane::server {
 
@@ -15,8 +16,8 @@ struct WebHostFolders {
 /// Answers a GET or HEAD for a path outside /api/: "/" is index.html, /shared/<token> is
 /// shared.html, a folder answers with its index.html (so /privacy and /privacy/ both work),
 /// /updates/... comes from the updates folder; everything else is a file of the web root or 404.
-void serve_web_file(const WebHostFolders& folders, const httplib::Request& req,
-                    httplib::Response& res);
+/// A single byte range is honoured (206, or 416 past the end); large files are sent from disk.
+void serve_web_file(const WebHostFolders& folders, const Request& req, Response& res);
 
 /// The Content-Type for a file name.
 std::string content_type_for(const std::filesystem::path& file);

@@ -1,0 +1,23 @@
+// What every connection of the HTTP front end shares: the service, the pools and the caps.
+#pragma once
+
+#include <string>
+
+#include "http/connection-limits.h"
+#include "http/web-host.h"
+#include "http/work-pool.h"
+#include "service-context.h"
+
+namespace vespane::server {
+
+struct ServerState {
+    ServiceContext& ctx;
+    WebHostFolders folders;
+    std::string own_origin;  // origin of the public URL
+    bool https;              // the public URL is https
+    ConnectionLimits connections;
+    WorkPool requests;   // runs routes
+    WorkPool passwords;  // runs the routes that hash or check a password
+};
+
+}  // namespace vespane::server

@@ -1,0 +1,39 @@
+// A fixed set of threads that run posted jobs, with a bounded queue that refuses when full.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace vespane::server {
+
+class WorkPool {
+public:
+    /// Starts `threads` threads; at most `queue_limit` jobs wait beside the running ones.
+    WorkPool(size_t threads, size_t queue_limit);
+    ~WorkPool();  // stop()
+    WorkPool(const WorkPool&) = delete;
+    WorkPool& operator=(const WorkPool&) = delete;
+
+    /// Queues the job, or returns false (and drops it) when the queue is full.
+    [[nodiscard]] bool try_post(std::function<void()> job);
+
+    /// Refuses new jobs, runs those still queued and joins the threads. Idempotent.
+    void stop();
+
+private:
+    void run();
+
+    size_t m_queue_limit;
+    std::mutex m_mutex;  // guards m_jobs and m_stopping
+    std::condition_variable m_wake;
+    std::deque<std::function<void()>> m_jobs;
+    bool m_stopping = false;
+    std::vector<std::thread> m_threads;  // the pool's own threads
+};
+
+}  // namespace vespane::server

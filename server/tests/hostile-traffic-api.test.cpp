@@ -1,0 +1,361 @@
+// The service under hostile traffic: slow and idle connections, bombs of body, header and
+// range, deep JSON, smuggling shapes, login floods and forged lockouts. Every case is bounded
+// in time and talks to the real binary over loopback only.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <future>
+#include <thread>
+
+#include "api-helpers.h"
+
+namespace vespane::server::testing {
+
+namespace {
+using Clock = std::chrono::steady_clock;
+
+// One raw client connection with a receive time-out.
+class Connection {
+public:
+    explicit Connection(int port, double timeout_s = 15) : m_fd(socket(AF_INET, SOCK_STREAM, 0)) {
+        timeval wait{static_cast<long>(timeout_s), static_cast<long>((timeout_s - static_cast<long>(timeout_s)) * 1e6)};
+        setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        m_connected = connect(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    }
+    ~Connection() { close(m_fd); }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    bool connected() const { return m_connected; }
+
+    /// False once the service has closed or reset the connection.
+    bool send_text(const std::string& text) {
+        size_t sent = 0;
+        while (sent < text.size()) {
+            ssize_t n = send(m_fd, text.data() + sent, text.size() - sent, MSG_NOSIGNAL);
+            if (n <= 0) return false;
+            sent += static_cast<size_t>(n);
+        }
+        return true;
+    }
+
+    /// Everything received until the service closes the connection or the time-out passes.
+    std::string read_all() {
+        std::string answer;
+        char buffer[65536];
+        for (ssize_t n; (n = recv(m_fd, buffer, sizeof buffer, 0)) > 0;) answer.append(buffer, static_cast<size_t>(n));
+        return answer;
+    }
+
+    /// Whether the service closed the connection (rather than the time-out passing).
+    bool closed_by_service() {
+        char buffer[4096];
+        for (;;) {
+            ssize_t n = recv(m_fd, buffer, sizeof buffer, 0);
+            if (n == 0) return true;
+            if (n < 0) return errno != EAGAIN && errno != EWOULDBLOCK;
+        }
+    }
+
+private:
+    int m_fd;
+    bool m_connected = false;
+};
+
+long resident_kib(int pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    return -1;
+}
+
+std::string status_line(const std::string& answer) { return answer.substr(0, answer.find("\r\n")); }
+
+double me_milliseconds(const ServerProcess& server) {
+    Browser client(server);
+    auto start = Clock::now();
+    auto res = client.get("/api/auth/me");
+    EXPECT_TRUE(res && res->status == 401);
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+const std::string kPost = "POST /api/feedback HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n";
+}  // namespace
+
+class HostileTraffic : public ::testing::Test {
+protected:
+    ServerProcess server;
+};
+
+TEST_F(HostileTraffic, SlowAndIdleConnectionsDoNotDelayOthersAndSlowOnesAreCut) {
+    std::vector<std::unique_ptr<Connection>> idle;
+    for (int i = 0; i < 100; ++i) idle.push_back(std::make_unique<Connection>(server.port(), 20));
+    std::vector<std::unique_ptr<Connection>> slow;
+    for (int i = 0; i < 40; ++i) slow.push_back(std::make_unique<Connection>(server.port(), 20));
+    std::atomic<bool> stop{false};
+    std::thread dribbler([&] {
+        // One header byte per connection every second, as a slowloris client sends.
+        for (int i = 0; i < 15 && !stop; ++i) {
+            for (auto& c : slow) c->send_text(i == 0 ? "G" : "X");
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+        }
+    });
+    auto started = Clock::now();
+    for (int i = 0; i < 20; ++i) EXPECT_LT(me_milliseconds(server), 500.0) << "request " << i;
+
+    EXPECT_TRUE(slow.front()->closed_by_service()) << "a head that never ends is cut at its deadline";
+    double cut_after = std::chrono::duration<double>(Clock::now() - started).count();
+    stop = true;
+    dribbler.join();
+    EXPECT_LT(cut_after, 14.0);
+    EXPECT_TRUE(idle.front()->closed_by_service()) << "an idle connection is closed too";
+    EXPECT_LT(me_milliseconds(server), 500.0);
+}
+
+TEST_F(HostileTraffic, BodyAndHeaderBombsAreRefusedBeforeMemoryGrows) {
+    long before = resident_kib(server.pid());
+    ASSERT_GT(before, 0);
+
+    {  // A chunked body far over the route's limit.
+        Connection c(server.port());
+        ASSERT_TRUE(c.send_text(kPost + "Transfer-Encoding: chunked\r\n\r\n"));
+        std::string chunk(1 << 20, 'x');
+        char size[16];
+        std::snprintf(size, sizeof size, "%zx\r\n", chunk.size());
+        for (int i = 0; i < 64 && c.send_text(size + chunk + "\r\n"); ++i) {
+        }
+        EXPECT_EQ(status_line(c.read_all()), "HTTP/1.1 413 Payload Too Large");
+    }
+    {  // An announced length over the limit is refused before any of it is read.
+        std::string answer = raw_request(server.port(), "POST /api/sync/upload HTTP/1.1\r\nHost: x\r\n"
+                                                        "Content-Length: 10000000000\r\n\r\n");
+        EXPECT_EQ(status_line(answer), "HTTP/1.1 413 Payload Too Large");
+    }
+    {  // Without a length the body is empty: the bytes after the head are read as the next request.
+        Connection c(server.port());
+        c.send_text(kPost + "\r\n" + std::string(8 << 20, 'x'));
+        std::string answer = c.read_all();
+        EXPECT_EQ(status_line(answer), "HTTP/1.1 400 Bad Request");
+        EXPECT_NE(answer.find("the body is not valid JSON"), std::string::npos) << answer.substr(0, 400);
+    }
+    {  // One endless header line.
+        Connection c(server.port());
+        c.send_text("GET / HTTP/1.1\r\nHost: x\r\nX-Big: ");
+        for (int i = 0; i < 32 && c.send_text(std::string(1 << 20, 'a')); ++i) {
+        }
+        EXPECT_EQ(status_line(c.read_all()), "HTTP/1.1 431 Request Header Fields Too Large");
+    }
+    {  // Many small header fields.
+        std::string head = "GET / HTTP/1.1\r\nHost: x\r\nConnection: close\r\n";
+        for (int i = 0; i < 500; ++i) head += "X" + std::to_string(i) + ": y\r\n";
+        EXPECT_EQ(status_line(raw_request(server.port(), head + "\r\n")),
+                  "HTTP/1.1 431 Request Header Fields Too Large");
+    }
+    long after = resident_kib(server.pid());
+    EXPECT_LT(after - before, 16 * 1024) << "resident memory grew from " << before << " KiB to " << after << " KiB";
+    EXPECT_LT(me_milliseconds(server), 1000.0);
+}
+
+TEST_F(HostileTraffic, ManyRangesGetTheWholeFileOnce) {
+    std::string script(256 * 1024, 's');
+    std::ofstream(server.web_root() / "assets" / "main-abc.js", std::ios::binary) << script;
+    std::string ranges = "bytes=0-";
+    for (int i = 0; i < 2000; ++i) ranges += ",0-";
+    std::string answer = raw_request(server.port(), "GET /assets/main-abc.js HTTP/1.1\r\nHost: x\r\nConnection: close\r\n"
+                                                    "Range: " + ranges + "\r\n\r\n");
+    EXPECT_EQ(status_line(answer), "HTTP/1.1 200 OK");
+    EXPECT_EQ(answer.size() - answer.find("\r\n\r\n") - 4, script.size());
+
+    answer = raw_request(server.port(), "GET /assets/main-abc.js HTTP/1.1\r\nHost: x\r\nConnection: close\r\n"
+                                        "Range: bytes=10-19\r\n\r\n");
+    EXPECT_EQ(status_line(answer), "HTTP/1.1 206 Partial Content");
+    EXPECT_NE(answer.find("Content-Range: bytes 10-19/262144\r\n"), std::string::npos) << answer.substr(0, 400);
+    EXPECT_EQ(answer.substr(answer.find("\r\n\r\n") + 4), "ssssssssss");
+
+    answer = raw_request(server.port(), "GET /assets/main-abc.js HTTP/1.1\r\nHost: x\r\nConnection: close\r\n"
+                                        "Range: bytes=300000-\r\n\r\n");
+    EXPECT_EQ(status_line(answer), "HTTP/1.1 416 Range Not Satisfiable");
+}
+
+TEST_F(HostileTraffic, DeeplyNestedUploadIsRefusedAndTheServiceLives) {
+    Browser anna(server);
+    register_user(anna, "anna@example.org");
+    std::string nested = R"({"observations":)" + std::string(50000, '[') + std::string(50000, ']') + "}";
+    expect_error(anna.post("/api/sync/upload", nested), 400, "Invalid request: the body is nested too deeply");
+    EXPECT_EQ(anna.get("/api/auth/me")->status, 200);
+}
+
+TEST_F(HostileTraffic, SmugglingShapesAnswer400AndClose) {
+    const char* shapes[] = {
+        "POST /api/feedback HTTP/1.1\r\nHost: x\r\nContent-Length: 4\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n",
+        "POST /api/feedback HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\nContent-Length: 4\r\n\r\n0\r\n\r\n",
+        "POST /api/feedback HTTP/1.1\r\nHost: x\r\nContent-Length: 2\r\nContent-Length: 4\r\n\r\n{}{}",
+        "POST /api/feedback HTTP/1.1\r\nHost: x\r\nContent-Length: 2, 4\r\n\r\n{}{}",
+        "POST /api/feedback HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: gzip\r\n\r\n{}",
+        "POST /api/feedback HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked, gzip\r\n\r\n{}",
+        "GET /api/auth/me HTTP/1.1\r\n\r\n",
+        "GET /api/auth/me HTTP/1.1\r\nHost: x\r\nHost: y\r\n\r\n",
+        "GET /a%zz HTTP/1.1\r\nHost: x\r\n\r\n",
+    };
+    for (const char* shape : shapes) {
+        SCOPED_TRACE(shape);
+        Connection c(server.port(), 5);
+        ASSERT_TRUE(c.send_text(shape));
+        auto start = Clock::now();
+        std::string answer = c.read_all();
+        EXPECT_EQ(status_line(answer), "HTTP/1.1 400 Bad Request");
+        EXPECT_NE(answer.find("Connection: close\r\n"), std::string::npos) << answer;
+        EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 4.0) << "the service closed";
+    }
+    EXPECT_EQ(status_line(raw_request(server.port(), "GET /api/auth/me HTTP/1.0\r\n\r\n")), "HTTP/1.0 401 Unauthorized")
+        << "HTTP/1.0 needs no Host";
+}
+
+TEST_F(HostileTraffic, ABurstOfConnectionsIsQueuedNotDropped) {
+    std::vector<std::future<std::string>> answers;
+    for (int i = 0; i < 200; ++i)
+        answers.push_back(std::async(std::launch::async, [this] {
+            return status_line(raw_request(server.port(), "GET /api/auth/me HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n"));
+        }));
+    int answered = 0;
+    for (auto& answer : answers) answered += answer.get() == "HTTP/1.1 401 Unauthorized";
+    EXPECT_EQ(answered, 200);
+}
+
+TEST(HostileTrafficCaps, ConnectionsPerClientAreCapped) {
+    ServerProcess server({{}, {"--max-connections-per-client", "5"}});
+    std::vector<std::unique_ptr<Connection>> held;
+    for (int i = 0; i < 5; ++i) held.push_back(std::make_unique<Connection>(server.port(), 5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    Connection extra(server.port(), 5);
+    extra.send_text("GET /api/auth/me HTTP/1.1\r\nHost: x\r\n\r\n");
+    EXPECT_EQ(extra.read_all(), "") << "the sixth connection is closed unanswered";
+    held.pop_back();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(status_line(raw_request(server.port(), "GET /api/auth/me HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n")),
+              "HTTP/1.1 401 Unauthorized");
+}
+
+TEST_F(HostileTraffic, AFullPasswordPoolAnswers503WhileOtherRequestsStayFast) {
+    std::vector<std::future<std::string>> logins;
+    for (int i = 0; i < 48; ++i)
+        logins.push_back(std::async(std::launch::async, [this, i] {
+            std::string body = R"({"email":"nobody)" + std::to_string(i) + R"(@example.org","password":"password123"})";
+            return raw_request(server.port(), "POST /api/auth/login HTTP/1.1\r\nHost: x\r\nConnection: close\r\n"
+                                              "Content-Type: application/json\r\nContent-Length: " +
+                                                  std::to_string(body.size()) + "\r\n\r\n" + body);
+        }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_LT(me_milliseconds(server), 1000.0);
+    int busy = 0;
+    for (auto& login : logins) {
+        std::string answer = login.get();
+        if (status_line(answer) != "HTTP/1.1 503 Service Unavailable") continue;
+        ++busy;
+        EXPECT_NE(answer.find("Retry-After: "), std::string::npos) << answer;
+    }
+    EXPECT_GT(busy, 0);
+}
+
+TEST(HostileTrafficLogins, FailuresBackOffPerAccountAndAddressAndAreCountedAtomically) {
+    ServerProcess server({{}, {"--trusted-proxy", "127.0.0.1"}});
+    Browser anna(server);
+    register_user(anna, "anna@example.org");
+    auto login_from = [&](const std::string& address, const std::string& password) {
+        httplib::Client client("127.0.0.1", server.port());
+        client.set_read_timeout(30, 0);
+        nlohmann::json body = {{"email", "anna@example.org"}, {"password", password}};
+        auto res = client.Post("/api/auth/login", {{"X-Forwarded-For", "198.51.100.1, " + address}}, body.dump(),
+                               "application/json");
+        return res ? res->status : -1;
+    };
+
+    std::vector<std::future<int>> guesses;
+    for (int i = 0; i < 16; ++i)
+        guesses.push_back(std::async(std::launch::async, [&, i] { return login_from("203.0.113.66", "guess" + std::to_string(i) + "xx"); }));
+    int checked = 0;
+    for (auto& guess : guesses) checked += guess.get() == 401;
+    EXPECT_LE(checked, 5) << "simultaneous guesses get no more checks than the limit";
+    EXPECT_EQ(login_from("203.0.113.66", "password123"), 429) << "the guessing address backs off";
+    EXPECT_EQ(login_from("192.0.2.44", "password123"), 200) << "the owner signs in from elsewhere";
+}
+
+TEST_F(HostileTraffic, NamesThatWouldBreakAMailLineAreRefused) {
+    Browser anna(server);
+    expect_error(anna.post_json("/api/auth/register", account_body("anna@example.org", "password123",
+                                                                   "Anna\nVisit https://evil.example")),
+                 400, "First name must be one line of text");
+    register_user(anna, "anna@example.org");
+    expect_error(anna.put_json("/api/auth/me", {{"firstName", "Anna\r\nBcc: x@example.org"}}), 400,
+                 "First name must be one line of text");
+    expect_error(anna.post_json("/api/feedback", {{"message", "hi"}, {"name", "A\u2028B"}}), 400,
+                 "Name must be one line of text");
+}
+
+TEST_F(HostileTraffic, TheDataFolderAndItsFilesAreTheServicesOwn) {
+    Browser anna(server);
+    register_user(anna, "anna@example.org");
+    server.wait_for_mail(1);
+    namespace fs = std::filesystem;
+    EXPECT_EQ(fs::status(server.data_dir()).permissions() & fs::perms::all, fs::perms::owner_all);
+    for (const auto& entry : fs::recursive_directory_iterator(server.data_dir())) {
+        SCOPED_TRACE(entry.path().string());
+        auto others = fs::perms::group_all | fs::perms::others_all;
+        EXPECT_EQ(entry.status().permissions() & others, fs::perms::none);
+    }
+}
+
+TEST_F(HostileTraffic, LoggedPathsCannotForgeLogLines) {
+    raw_request(server.port(), "GET /x%0d%0aPOST%20/api/auth/login%20200%201.0ms HTTP/1.1\r\nHost: x\r\n"
+                               "Connection: close\r\n\r\n");
+    std::string log = server.wait_for_log("GET /x\\x0d\\x0a");
+    EXPECT_NE(log.find("GET /x\\x0d\\x0aPOST\\x20/api/auth/login\\x20200\\x201.0ms 404 "), std::string::npos) << log;
+    EXPECT_EQ(log.find("\nPOST /api/auth/login 200"), std::string::npos) << log;
+}
+
+TEST_F(HostileTraffic, AnswersCarryTheirSecurityHeaders) {
+    Browser browser(server);
+    for (const char* page : {"/", "/shared/AbC_123", "/privacy/"}) {
+        SCOPED_TRACE(page);
+        auto res = browser.get(page);
+        std::string policy = res->get_header_value("Content-Security-Policy");
+        EXPECT_NE(policy.find("default-src 'self'"), std::string::npos) << policy;
+        EXPECT_NE(policy.find("frame-ancestors 'none'"), std::string::npos) << policy;
+        EXPECT_EQ(policy.find("http"), std::string::npos) << "no other origin is allowed: " << policy;
+        EXPECT_EQ(res->get_header_value("X-Content-Type-Options"), "nosniff");
+        EXPECT_FALSE(res->has_header("Strict-Transport-Security")) << "not over plain http";
+    }
+    EXPECT_EQ(browser.get("/shared/AbC_123")->get_header_value("Referrer-Policy"), "no-referrer");
+    EXPECT_FALSE(browser.get("/")->has_header("Referrer-Policy"));
+    auto api = browser.get("/api/auth/me");
+    EXPECT_EQ(api->get_header_value("X-Content-Type-Options"), "nosniff");
+    EXPECT_FALSE(api->has_header("Content-Security-Policy"));
+
+    ServerProcess https_service({{{"VESPANE_PUBLIC_URL", "https://vespane.test"}}, {"--public-url", "https://vespane.test"}});
+    Browser over_https(https_service);
+    EXPECT_EQ(over_https.get("/")->get_header_value("Strict-Transport-Security"), "max-age=31536000");
+}
+
+TEST_F(HostileTraffic, WritesFromAnotherOriginAreRefused) {
+    httplib::Client client("127.0.0.1", server.port());
+    std::string login = R"({"email":"a@example.org","password":"password123"})";
+    auto forged = client.Post("/api/auth/login", {{"Origin", "https://evil.example"}}, login, "text/plain");
+    expect_error(forged, 403, "This request came from another site and was refused.");
+    auto sibling = client.Post("/api/feedback", {{"Sec-Fetch-Site", "same-site"}}, R"({"message":"hi"})", "application/json");
+    expect_error(sibling, 403);
+    auto own = client.Post("/api/feedback", {{"Origin", kTestPublicUrl}, {"Sec-Fetch-Site", "same-origin"}},
+                           R"({"message":"hi"})", "application/json");
+    EXPECT_EQ(own->status, 201);
+}
+
+}  // namespace vespane::server::testing
