@@ -15,6 +15,9 @@ import { syncService } from './sync-service';
 
 type Answer = Record<string, unknown>;
 
+const isObject = (value: unknown): value is Answer =>
+  typeof value === 'object' && value !== null && !Array.isArray(value);
+
 const text = (value: unknown): string | undefined =>
   typeof value === 'string' ? value : undefined;
 
@@ -46,21 +49,22 @@ function signOutLocally(): void {
 
 /** Asks the service whether the session cookie is still accepted; never fails. */
 async function checkAuth(): Promise<AccountState> {
-  let answer;
-  try {
-    answer = await callService('GET', '/api/auth/me');
-  } catch {
+  const answer = await callService('GET', '/api/auth/me').catch(() => undefined);
+  // A success without a JSON object did not come from the service (a static host's fallback
+  // page, a captive portal): it counts as not reaching it.
+  const body = answer?.ok && isObject(answer.body) ? answer.body : undefined;
+  if (!answer || (answer.ok && !body)) {
     // Offline or unreachable: signed out for this run, key and hints kept, no notice.
     setAccountState({ loggedIn: false });
     setSessionExpired(false);
     return accountState();
   }
-  if (!answer.ok) {
+  if (!body) {
     signOutLocally();
     setSessionExpired(true);
     return accountState();
   }
-  const state = signedIn((answer.body ?? {}) as Answer);
+  const state = signedIn(body);
   setAccountState(state);
   setSessionExpired(false);
   rememberAccount(state.email, state.firstName);

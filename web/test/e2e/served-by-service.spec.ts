@@ -8,7 +8,9 @@ test('the page served by the service records a day and shows it after a reload',
 }) => {
   const problems: string[] = [];
   page.on('console', (message) => {
-    if (message.type() === 'error') problems.push(message.text());
+    // The session check of a signed-out page is answered 401, which Chromium logs as an error.
+    const sessionCheck = message.location().url.endsWith('/api/auth/me');
+    if (message.type() === 'error' && !sessionCheck) problems.push(message.text());
   });
   page.on('pageerror', (error) => problems.push(error.message));
 
