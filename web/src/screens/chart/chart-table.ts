@@ -2,7 +2,7 @@
 import { addDays, monthDayLabel, type Cycle, type DateKey, type Observation } from '../../core';
 import { el } from '../../ui/dom';
 import { renderStamp } from '../../ui/stamp';
-import { cellKinds, columnOf, type RowExtents } from './chart-geometry';
+import { cellKinds, columnOf, columnsNeeded, type RowExtents } from './chart-geometry';
 
 export interface ChartRow {
   /** Position in start-date order, the oldest cycle being 1. */
@@ -80,6 +80,9 @@ function cycleRow(row: ChartRow, columns: number, actions: ChartActions) {
       tr.append(el('td', kind === 'beyond' ? { class: 'chart-empty' } : {}));
     }
   });
+  const hidden = columnsNeeded(row.extents) - columns;
+  if (hidden > 0)
+    tr.append(el('td', { class: 'chart-overflow' }, `+${hidden.toLocaleString('en-US')} days`));
   return { tr, lastStamp };
 }
 
@@ -89,6 +92,7 @@ function stampCell(observation: Observation, actions: ChartActions): HTMLElement
     showCode: true,
     onClick: () => actions.onStamp(observation),
   });
+  stamp.dataset.focusKey = `day-${observation.date}`;
   return el('td', observation.isPeakDay === true ? { class: 'chart-peak-col' } : {}, stamp);
 }
 
@@ -102,6 +106,7 @@ function placeholder(date: DateKey, actions: ChartActions): HTMLElement {
       role: 'button',
       tabindex: 0,
       'aria-label': `Record ${label}`,
+      'data-focus-key': `day-${date}`,
       onclick: () => actions.onPlaceholder(date),
     },
     el('span', { class: 'stamp-day' }, label),
