@@ -12,6 +12,7 @@ import {
   type Observation,
 } from '../../core';
 import { el } from '../../ui/dom';
+import { keepingFocus } from '../../ui/focus-keys';
 import { claimRender } from '../../ui/latest-render';
 import { renderCalendarStamp } from '../../ui/stamp';
 import { openObservationDialog } from '../entry-dialog/entry-dialog';
@@ -44,10 +45,9 @@ export async function renderCalendarView(container: HTMLElement): Promise<void> 
   const sampleDismissed = Boolean(localStorage.getItem('sampleDismissed'));
   displayed ??= initialMonth(cycles.length > 0, sampleDismissed, todayKey(), SAMPLE_MONTH);
   const month = displayed;
-  const rerender = () => void renderCalendarView(container);
   const go = (next: YearMonth) => {
     displayed = next;
-    rerender();
+    void keepingFocus(container, () => renderCalendarView(container));
   };
   const days = gridHead(month);
   container.replaceChildren(monthNav(month, go), days);
@@ -55,7 +55,7 @@ export async function renderCalendarView(container: HTMLElement): Promise<void> 
   if (!data || !current()) return;
   const today = todayKey();
   for (const date of monthDateKeys(month.year, month.month))
-    days.append(dayButton(date, data, today, rerender));
+    days.append(dayButton(date, data, today));
   const target = data.sample ? { ...SAMPLE_MONTH } : monthOf(today);
   container.append(
     el(
@@ -63,6 +63,7 @@ export async function renderCalendarView(container: HTMLElement): Promise<void> 
       {
         type: 'button',
         class: 'btn btn-secondary btn-block calendar-jump',
+        'data-focus-key': 'month-jump',
         onclick: () => go(target),
       },
       data.sample ? 'Go to Sample Month' : 'Go to Today',
@@ -112,6 +113,7 @@ function monthNav(month: YearMonth, go: (next: YearMonth) => void): HTMLElement 
         type: 'button',
         class: 'calendar-nav-btn',
         'aria-label': label,
+        'data-focus-key': `month-${delta}`,
         onclick: () => go(shiftMonth(month, delta)),
       },
       symbol,
@@ -135,12 +137,7 @@ function gridHead(month: YearMonth): HTMLElement {
   return node;
 }
 
-function dayButton(
-  date: DateKey,
-  data: MonthData,
-  today: DateKey,
-  rerender: () => void,
-): HTMLElement {
+function dayButton(date: DateKey, data: MonthData, today: DateKey): HTMLElement {
   const observation = data.observations.get(date);
   const classes = ['calendar-day'];
   if (date === today) classes.push('today');
@@ -152,8 +149,10 @@ function dayButton(
       type: 'button',
       class: classes.join(' '),
       'data-date': date,
+      'data-focus-key': `day-${date}`,
       'aria-current': date === today ? 'date' : null,
-      onclick: () => openObservationDialog({ date, existing: observation, onClose: rerender }),
+      // Saving or deleting a day redraws the screen showing (see redrawOnDayChanges).
+      onclick: () => openObservationDialog({ date, existing: observation }),
     },
     el('span', { class: 'calendar-day-num' }, Number(date.slice(8))),
     observation?.stamp ? renderCalendarStamp(observation.stamp) : null,

@@ -4,6 +4,7 @@ import {
   bleedingLabels,
   characteristicCodes,
   characteristicLabels,
+  formatObservationCode,
   frequencyCodes,
   frequencyLabels,
   isDateKey,
@@ -28,7 +29,19 @@ export interface DialogState {
   previousDate?: DateKey;
   nextDate?: DateKey;
   yesterday?: Observation;
+  /** In a new form: the day already stored under the form's date, which Save would replace. */
+  recorded?: Observation;
+  /** A question that must be answered before Save goes on; it stands in place of the buttons. */
+  question?: SaveQuestion;
+  /** Another window saved or deleted this day while the dialog was open. */
+  changedElsewhere: boolean;
   busy: boolean;
+}
+
+export interface SaveQuestion {
+  text: string;
+  /** Saves anyway. */
+  confirm: () => void;
 }
 
 export interface DialogActions {
@@ -39,6 +52,10 @@ export interface DialogActions {
   notesInput: (value: string) => void;
   save: () => void;
   remove: () => void;
+  /** Turns the new form into the edit form of the day already recorded under its date. */
+  editRecorded: () => void;
+  /** Drops the question and returns to the form. */
+  cancelQuestion: () => void;
 }
 
 const vulvarCodes: readonly MucusStretchCode[] = ['0', '2', '2W', '4'];
@@ -207,7 +224,68 @@ function renderMucusSections(form: FormState, actions: DialogActions): HTMLEleme
   ];
 }
 
+/** The line under the date of a new form whose date is already recorded, with a way to edit it instead. */
+function renderRecordedNotice(recorded: Observation, actions: DialogActions): HTMLElement {
+  const { bleeding, mucusStretch, mucusCharacteristics, frequency, brown } = recorded;
+  const code = formatObservationCode(
+    bleeding,
+    mucusStretch,
+    mucusCharacteristics,
+    frequency,
+    brown,
+  );
+  return el(
+    'div',
+    { class: 'entry-notice', role: 'status' },
+    el('p', {}, `This day is already recorded (${code}). Saving replaces it.`),
+    el(
+      'button',
+      {
+        type: 'button',
+        class: 'btn btn-secondary entry-notice-btn',
+        'data-key': 'edit-recorded',
+        onclick: actions.editRecorded,
+      },
+      'Edit This Day',
+    ),
+  );
+}
+
+function renderQuestion(question: SaveQuestion, actions: DialogActions): HTMLElement {
+  return el(
+    'div',
+    { class: 'entry-question', role: 'alert' },
+    el('p', { class: 'entry-question-text', id: 'entry-question-text' }, question.text),
+    el(
+      'div',
+      { class: 'entry-actions' },
+      el(
+        'button',
+        {
+          type: 'button',
+          class: 'btn btn-secondary',
+          'data-key': 'question-cancel',
+          onclick: actions.cancelQuestion,
+        },
+        'Cancel',
+      ),
+      el(
+        'button',
+        {
+          type: 'button',
+          class: 'btn btn-primary',
+          'data-key': 'question-confirm',
+          'aria-describedby': 'entry-question-text',
+          onclick: question.confirm,
+        },
+        'Save Anyway',
+      ),
+    ),
+  );
+}
+
 function renderActions(state: DialogState, actions: DialogActions): HTMLElement {
+  if (state.question) return renderQuestion(state.question, actions);
   const blocked = dateProblem(state.form.date) !== null;
   return el(
     'div',
@@ -253,6 +331,9 @@ export function renderBody(state: DialogState, actions: DialogActions): HTMLElem
   notes.value = form.notes;
   notes.addEventListener('input', () => actions.notesInput(notes.value));
   return [
+    state.existing === undefined && state.recorded
+      ? renderRecordedNotice(state.recorded, actions)
+      : null,
     renderPreview(form, state.context),
     ...codeRow(
       'Bleeding',
@@ -307,6 +388,13 @@ export function renderBody(state: DialogState, actions: DialogActions): HTMLElem
     }),
     sectionLabel('Notes', notesId),
     notes,
+    state.changedElsewhere
+      ? el(
+          'p',
+          { class: 'entry-notice', role: 'alert' },
+          'This day was just changed in another window. Saving replaces that change.',
+        )
+      : null,
     renderActions(state, actions),
-  ];
+  ].filter((node): node is HTMLElement => node !== null);
 }
