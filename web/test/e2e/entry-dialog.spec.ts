@@ -60,7 +60,7 @@ test('the add button records today with a live stamp and code', async ({ page })
   await expect(sheet(page)).toHaveAccessibleName('New Observation');
   await expect(page.getByLabel('Observation date')).toHaveValue(await today(page));
   await expect(previewCode(page)).toHaveText('—');
-  await expect(previewStamp(page)).toHaveAttribute('aria-label', ' stamp');
+  await expect(previewStamp(page)).toHaveAttribute('aria-label', 'green stamp');
 
   await press(page, '10 - Stretchy (1"+)');
   await press(page, 'L - Lubricative');

@@ -71,7 +71,7 @@ test.describe('routes', () => {
       await expect(current(page)).toHaveAttribute('aria-label', label);
       await expect(current(page)).toHaveCount(1);
     }
-    await page.getByRole('button', { name: 'Go to chart' }).click();
+    await page.getByRole('button', { name: 'Vespane, go to chart' }).click();
     await expect(page).toHaveURL(/#\/chart$/);
     await expect(current(page)).toHaveAttribute('aria-label', 'Chart');
   });

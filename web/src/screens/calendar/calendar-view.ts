@@ -4,9 +4,11 @@ import {
   cycleService,
   firstWeekdayOfMonth,
   monthDateKeys,
+  monthDayLabel,
   monthYearLabel,
   observationService,
   todayKey,
+  weekdayShort,
   type Cycle,
   type DateKey,
   type Observation,
@@ -14,7 +16,7 @@ import {
 import { el } from '../../ui/dom';
 import { keepingFocus } from '../../ui/focus-keys';
 import { claimRender } from '../../ui/latest-render';
-import { renderCalendarStamp } from '../../ui/stamp';
+import { renderCalendarStamp, stampLabel } from '../../ui/stamp';
 import { openObservationDialog } from '../entry-dialog/entry-dialog';
 import {
   buildSampleChartData,
@@ -137,6 +139,20 @@ function gridHead(month: YearMonth): HTMLElement {
   return node;
 }
 
+/** The whole day for assistive technology, e.g. "Thu, Mar 20, 2025, red stamp, cycle starts". */
+function dayLabel(
+  date: DateKey,
+  observation: Observation | undefined,
+  cycleStart: boolean,
+): string {
+  const parts = [`${weekdayShort(date)}, ${monthDayLabel(date)}, ${date.slice(0, 4)}`];
+  if (observation?.stamp)
+    parts.push(stampLabel(observation.stamp, observation.intercourse === true));
+  else if (observation) parts.push('recorded');
+  if (cycleStart) parts.push('cycle starts');
+  return parts.join(', ');
+}
+
 function dayButton(date: DateKey, data: MonthData, today: DateKey): HTMLElement {
   const observation = data.observations.get(date);
   const classes = ['calendar-day'];
@@ -149,6 +165,7 @@ function dayButton(date: DateKey, data: MonthData, today: DateKey): HTMLElement 
       type: 'button',
       class: classes.join(' '),
       'data-date': date,
+      'aria-label': dayLabel(date, observation, data.cycleStarts.has(date)),
       'data-focus-key': `day-${date}`,
       'aria-current': date === today ? 'date' : null,
       // Saving or deleting a day redraws the screen showing (see redrawOnDayChanges).
