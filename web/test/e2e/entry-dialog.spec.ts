@@ -165,9 +165,14 @@ test('an empty or impossible date blocks Save and says why', async ({ page }) =>
   const save = sheet(page).getByRole('button', { name: 'Save' });
   await date.fill('');
   await expect(save).toBeDisabled();
-  await expect(sheet(page).getByText('Choose a date to save this observation.')).toBeVisible();
+  await expect(page.locator('#entry-date-problem')).toHaveText(
+    'Choose a date to save this observation.',
+  );
   await expect(date).toHaveAttribute('aria-invalid', 'true');
   await expect(page.locator('.entry-preview-date')).toHaveText('—');
+  // The reason also stands beside the button, which lies far below the date field.
+  await expect(save).toHaveAccessibleDescription('Choose a date to save this observation.');
+  await expect(page.locator('#entry-save-problem')).toBeVisible();
 
   await date.fill('2025-01-05');
   await expect(save).toBeEnabled();

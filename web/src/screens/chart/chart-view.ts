@@ -159,6 +159,12 @@ function placeChart(
     { class: 'chart-container', 'data-zoom': zoom === 'normal' ? null : zoom },
     table,
   );
+  // The label column casts its shadow only while days are scrolled beneath it.
+  scroller.addEventListener(
+    'scroll',
+    () => scroller.classList.toggle('is-scrolled', scroller.scrollLeft > 0),
+    { passive: true },
+  );
   container.append(scroller);
   if (lastStampCell) requestAnimationFrame(() => scrollToCell(scroller, lastStampCell));
 }

@@ -286,8 +286,10 @@ function renderQuestion(question: SaveQuestion, actions: DialogActions): HTMLEle
 
 function renderActions(state: DialogState, actions: DialogActions): HTMLElement {
   if (state.question) return renderQuestion(state.question, actions);
-  const blocked = dateProblem(state.form.date) !== null;
-  return el(
+  const problem = dateProblem(state.form.date);
+  const blocked = problem !== null;
+  // The reason is repeated here: the date field may be scrolled far out of view.
+  const buttons = el(
     'div',
     { class: 'entry-actions' },
     state.existing !== undefined &&
@@ -309,11 +311,18 @@ function renderActions(state: DialogState, actions: DialogActions): HTMLElement 
         class: `btn btn-primary${state.busy ? ' btn-loading' : ''}`,
         'data-key': 'save',
         disabled: blocked || state.busy,
-        'aria-describedby': blocked ? 'entry-date-problem' : null,
+        'aria-describedby': blocked ? 'entry-save-problem' : null,
         onclick: actions.save,
       },
       'Save',
     ),
+  );
+  if (!blocked) return buttons;
+  return el(
+    'div',
+    {},
+    el('p', { class: 'entry-date-problem entry-save-problem', id: 'entry-save-problem' }, problem),
+    buttons,
   );
 }
 
