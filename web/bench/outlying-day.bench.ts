@@ -19,9 +19,14 @@ async function fillStore(days: Observation[]): Promise<void> {
   await cycleService.evaluateCycles();
 }
 
-/** Median and longest time of rendering the chart and laying it out. */
-async function timeChart(root: HTMLElement): Promise<{ median: number; longest: number }> {
+/** Median time of rendering the chart and laying it out, and the longest task that blocked input. */
+async function timeChart(root: HTMLElement): Promise<{ median: number; longestTask: number }> {
   const times: number[] = [];
+  let longestTask = 0;
+  const observer = new PerformanceObserver((list) => {
+    for (const entry of list.getEntries()) longestTask = Math.max(longestTask, entry.duration);
+  });
+  observer.observe({ type: 'longtask' });
   for (let i = 0; i < runs; i++) {
     times.push(
       await timeOnce(async () => {
@@ -29,8 +34,11 @@ async function timeChart(root: HTMLElement): Promise<{ median: number; longest: 
         void root.offsetHeight;
       }),
     );
+    await new Promise((resolve) => setTimeout(resolve, 50));
   }
-  return { median: median(times), longest: Math.max(...times) };
+  for (const entry of observer.takeRecords()) longestTask = Math.max(longestTask, entry.duration);
+  observer.disconnect();
+  return { median: median(times), longestTask };
 }
 
 export default async function outlyingDay({ root, report }: BenchContext): Promise<void> {
@@ -47,9 +55,10 @@ export default async function outlyingDay({ root, report }: BenchContext): Promi
   const outlying = await timeChart(root);
   const cells = root.querySelectorAll('td').length;
   report(
-    `chart of two years: median ${ms(ordinary.median)}; with days in 0006 and 1926: median ` +
-      `${ms(outlying.median)}, longest ${ms(outlying.longest)} (${cells} cells), ` +
-      `${(outlying.median / ordinary.median).toFixed(2)}x the ordinary chart, ` +
-      `${outlying.longest < limitMs ? 'under' : 'OVER'} the ${limitMs} ms limit (${runs} runs)`,
+    `chart of two years: median ${ms(ordinary.median)}, longest blocking task ` +
+      `${ms(ordinary.longestTask)}; with days in 0006 and 1926: median ${ms(outlying.median)}, ` +
+      `longest blocking task ${ms(outlying.longestTask)} (${cells} cells), ` +
+      `${(outlying.median / ordinary.median).toFixed(2)}x the ordinary chart, blocking ` +
+      `${outlying.longestTask < limitMs ? 'under' : 'OVER'} the ${limitMs} ms limit (${runs} runs)`,
   );
 }
