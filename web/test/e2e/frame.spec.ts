@@ -109,6 +109,8 @@ test.describe('look', () => {
 
   for (const scheme of ['light', 'dark'] as const) {
     test(`frame and welcome notice pass axe in ${scheme}`, async ({ page }) => {
+      // Two full axe runs over the blurred, layered frame take longer than the default bound.
+      test.slow();
       await page.emulateMedia({ colorScheme: scheme });
       await page.goto('/');
       await expect(page.getByRole('dialog', { name: 'Welcome to Vespane' })).toBeVisible();
