@@ -3,7 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
-scripts/build.sh
+# Only the two programs: their tests take minutes to build on a new machine and are not run here.
+scripts/build.sh build/release -DVESPANE_BUILD_TESTS=OFF
 echo "Vespane is served at http://127.0.0.1:8080/ (mail goes to vespane-data/outbox/)"
 # With a display, the desktop program opens too, pointed at the local service once it answers.
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then

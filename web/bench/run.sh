@@ -4,7 +4,7 @@
 # release build) on a free loopback port with an empty data folder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-node bench/run-bench.mjs store-save views-render backup
+node bench/run-bench.mjs store-save views-render backup outlying-day
 
 server=${VESPANE_SERVER_BIN:-../build/release/server/vespane-server}
 data=$(mktemp -d)

@@ -10,9 +10,11 @@ import {
   type ContentMode,
   type NavKey,
 } from './ui/frame';
+import { onDaysChanged } from './core';
 import { el } from './ui/dom';
+import { keepingFocus } from './ui/focus-keys';
 import { claimRender } from './ui/latest-render';
-import { on, pathOfHash, type RouteParams } from './ui/router';
+import { on, type RouteParams } from './ui/router';
 import { trackScreen } from './ui/screen-settled';
 import { renderCalendarView, resetCalendarMonth } from './screens/calendar/calendar-view';
 import { renderChartView } from './screens/chart/chart-view';
@@ -26,21 +28,35 @@ export type Screen = (container: HTMLElement, params: RouteParams) => void | Pro
 
 const emptyScreen: Screen = (container) => container.replaceChildren();
 
-/** Renders the chart view; also used to refresh it after the entry dialog saved a day. */
 const chartScreen: Screen = (container) => renderChartView(container);
 /** Renders the calendar on the month it shows; the route resets that month first. */
 const calendarScreen: Screen = (container) => renderCalendarView(container);
+const dayScreen: Screen = (container, params) => renderDayDetail(container, params.date ?? '');
 
 interface RouteDef {
   path: string;
   navKey: NavKey;
   mode: ContentMode;
   screen: Screen;
+  /** Draws the screen again when days were saved or deleted, here or in another window. */
+  redrawOnDayChange?: Screen;
 }
 
 export const routeTable: readonly RouteDef[] = [
-  { path: '/', navKey: 'chart', mode: 'chart', screen: chartScreen },
-  { path: '/chart', navKey: 'chart', mode: 'chart', screen: chartScreen },
+  {
+    path: '/',
+    navKey: 'chart',
+    mode: 'chart',
+    screen: chartScreen,
+    redrawOnDayChange: chartScreen,
+  },
+  {
+    path: '/chart',
+    navKey: 'chart',
+    mode: 'chart',
+    screen: chartScreen,
+    redrawOnDayChange: chartScreen,
+  },
   {
     path: '/calendar',
     navKey: 'calendar',
@@ -49,14 +65,22 @@ export const routeTable: readonly RouteDef[] = [
       resetCalendarMonth();
       return calendarScreen(container, params);
     },
+    redrawOnDayChange: calendarScreen,
   },
   {
     path: '/day/:date',
     navKey: 'day',
     mode: 'default',
-    screen: (container, params) => renderDayDetail(container, params.date ?? ''),
+    screen: dayScreen,
+    redrawOnDayChange: dayScreen,
   },
-  { path: '/insights', navKey: 'insights', mode: 'default', screen: renderInsightsView },
+  {
+    path: '/insights',
+    navKey: 'insights',
+    mode: 'default',
+    screen: renderInsightsView,
+    redrawOnDayChange: renderInsightsView,
+  },
   { path: '/settings', navKey: 'settings', mode: 'default', screen: renderSettingsView },
   {
     path: '/reset-password/:token',
@@ -85,7 +109,7 @@ async function drawScreen(screen: Screen, params: RouteParams): Promise<void> {
   // Any route change outdates a screen still reading the store for the previous one.
   claimRender(container);
   try {
-    await screen(container, params);
+    await keepingFocus(container, () => screen(container, params));
   } catch (error) {
     console.error(error);
     container.replaceChildren(
@@ -99,10 +123,14 @@ async function drawScreen(screen: Screen, params: RouteParams): Promise<void> {
   }
 }
 
+/** The route last rendered, with its parameters. */
+let shown: { route: RouteDef; params: RouteParams } | undefined;
+
 /** Registers every route of the table with the router, in order. */
 export function registerRoutes(): void {
   for (const route of routeTable) {
     on(route.path, (params) => {
+      shown = { route, params };
       highlightNav(route.navKey);
       setContentMode(route.mode);
       void renderScreen(route.screen, params);
@@ -111,11 +139,13 @@ export function registerRoutes(): void {
 }
 
 /**
- * After the entry dialog saved or deleted a day: the chart, or the calendar on the month it
- * shows, renders again; other screens stay as they are.
+ * After a day was saved or deleted, in this window or another, the screen showing is drawn again
+ * from the store (the calendar on the month it shows); screens that show no days stay as they are.
  */
-export function refreshAfterEntry(): void {
-  const path = pathOfHash(window.location.hash);
-  if (path === '/' || path === '/chart') void renderScreen(chartScreen, {});
-  else if (path === '/calendar') void renderScreen(calendarScreen, {});
+export function redrawOnDayChanges(): void {
+  onDaysChanged(() => {
+    const current = shown;
+    if (current?.route.redrawOnDayChange)
+      void renderScreen(current.route.redrawOnDayChange, current.params);
+  });
 }

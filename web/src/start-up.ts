@@ -1,7 +1,7 @@
 // The page's start-up: runs once when the script loads; each step waits for the one before.
 import { cycleService, db, ensureSettings, todayKey, type Settings } from './core';
 import { installMergeTriggers, runMerge, type MergeSeam } from './merge-triggers';
-import { refreshAfterEntry, registerRoutes } from './routes';
+import { redrawOnDayChanges, registerRoutes } from './routes';
 import { openObservationDialog } from './screens/entry-dialog/entry-dialog';
 import { setAccountStateReader, type ChipAccountState } from './ui/account-chip';
 import { el } from './ui/dom';
@@ -37,7 +37,7 @@ function openDefaultView(settings: Settings | undefined): void {
 }
 
 function addObservationForToday(): void {
-  openObservationDialog({ date: todayKey(), onClose: refreshAfterEntry });
+  openObservationDialog({ date: todayKey() });
 }
 
 function showStorageFailure(app: HTMLElement, error: unknown): void {
@@ -74,6 +74,7 @@ export async function startApp(app: HTMLElement, options: StartOptions = {}): Pr
   await cycleService.evaluateCycles().catch((error: unknown) => console.error(error));
   buildFrame(app, addObservationForToday);
   registerRoutes();
+  redrawOnDayChanges();
   openDefaultView(settings);
   start();
   account?.updateAuthBanner();

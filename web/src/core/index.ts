@@ -43,6 +43,12 @@ export { OvuLedger, db } from './ovu-ledger';
 export { ensureSettings } from './ensure-settings';
 export { observationService, type ObservationInput } from './observation-service';
 export { cycleService } from './cycle-service';
+export {
+  announceDaysChanged,
+  onDaysChanged,
+  type DayChange,
+  type DayChangeListener,
+} from './day-changes';
 export type { EvaluationResult } from './evaluate-cycles';
 export {
   connectAccount,

@@ -1,6 +1,8 @@
-// Reads and writes charted days; every save and delete re-evaluates the chart and may start an upload.
+// Reads and writes charted days; every save and delete re-evaluates the chart, announces the
+// change to every window and may start an upload.
 import { startUpload } from './account-link';
 import { readAllByDate } from './chart-index';
+import { announceDaysChanged } from './day-changes';
 import { cycleService, restampAll } from './cycle-service';
 import { isDateKey, type DateKey } from './date-key';
 import { evaluateCycles } from './evaluate-cycles';
@@ -53,6 +55,7 @@ async function save(input: ObservationInput): Promise<void> {
     else await db.observations.add(withoutAbsentFields(record));
   });
   await evaluateCycles();
+  announceDaysChanged([record.date]);
   startUpload();
 }
 
@@ -60,6 +63,7 @@ async function save(input: ObservationInput): Promise<void> {
 async function remove(date: DateKey): Promise<void> {
   await db.observations.where('date').equals(date).delete();
   await evaluateCycles();
+  announceDaysChanged([date]);
   startUpload();
 }
 

@@ -20,7 +20,8 @@ function buildHeader(): HTMLElement {
     {
       type: 'button',
       class: 'header-brand',
-      'aria-label': 'Go to chart',
+      // The name starts with the visible text, so speech input finds the button by what it shows.
+      'aria-label': 'Vespane, go to chart',
       onclick: () => navigate('/chart'),
     },
     el('img', { class: 'header-mark', src: '/favicon.svg', alt: '', width: 48, height: 48 }),
@@ -56,9 +57,6 @@ function buildNav(): HTMLElement {
 /** Builds the frame into the `app` element (emptied first) and returns the main content element. */
 export function buildFrame(app: HTMLElement, onAdd: () => void): HTMLElement {
   app.replaceChildren();
-  app.append(buildHeader());
-  refreshAccountChip();
-  const content = el('main', { class: 'content', id: 'main-content' });
   const fab = el(
     'button',
     {
@@ -70,6 +68,15 @@ export function buildFrame(app: HTMLElement, onAdd: () => void): HTMLElement {
     },
     plusIcon(),
   );
+  // Hidden until focused: the first Tab offers a way past the screen to the add button.
+  const skip = el(
+    'button',
+    { type: 'button', class: 'skip-link', onclick: () => fab.focus() },
+    'Skip to add observation and navigation',
+  );
+  app.append(skip, buildHeader());
+  refreshAccountChip();
+  const content = el('main', { class: 'content', id: 'main-content' });
   app.append(content, fab, buildNav());
   return content;
 }

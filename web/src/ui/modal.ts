@@ -1,6 +1,7 @@
 // Bottom-sheet dialogs: a dimmed backdrop holding one sheet, modal for assistive technology,
 // with focus moved in on open, Tab kept inside and focus given back on close.
 import { el } from './dom';
+import { focusReplacement } from './focus-keys';
 
 const focusableSelector = [
   'a[href]',
@@ -81,6 +82,7 @@ export function openSheet(options: SheetOptions): Sheet {
     document.removeEventListener('keydown', onKey);
     overlay.remove();
     if (previous?.isConnected) previous.focus();
+    else if (previous) focusReplacement(previous);
   };
   return { overlay, content, close };
 }

@@ -38,7 +38,7 @@ describe('renderStamp', () => {
   it('draws a green circle without symbol, heart or code when there is no observation', () => {
     const stamp = renderStamp(undefined);
     expect(stamp.className).toBe('stamp stamp-green');
-    expect(stamp.getAttribute('aria-label')).toBe(' stamp');
+    expect(stamp.getAttribute('aria-label')).toBe('green stamp');
     expect(stamp.querySelector('.stamp-circle')?.firstChild?.textContent).toBe('');
     expect(stamp.querySelector('.stamp-code')).toBeNull();
     expect(stamp.querySelector('.stamp-day')).toBeNull();
@@ -54,11 +54,13 @@ describe('renderStamp', () => {
     [{ stamp: 'greenBaby' }, '🐣 stamp, fertile', 'stamp stamp-greenBaby'],
     [
       { stamp: 'red', intercourse: true },
-      ' stamp, intercourse recorded',
+      'red stamp, intercourse recorded',
       'stamp stamp-red has-intercourse',
     ],
-    [{ stamp: 'notAStamp' }, ' stamp', 'stamp stamp-green'],
-    [{ stamp: 'greenBaby4' }, ' stamp', 'stamp stamp-green'],
+    [{ stamp: 'white' }, 'white stamp', 'stamp stamp-white'],
+    [{ stamp: 'yellow' }, 'yellow stamp', 'stamp stamp-yellow'],
+    [{ stamp: 'notAStamp' }, 'green stamp', 'stamp stamp-green'],
+    [{ stamp: 'greenBaby4' }, 'green stamp', 'stamp stamp-green'],
   ] as const)('labels %j as %j', (fields, label, className) => {
     const stamp = renderStamp(day(fields as Partial<Observation>));
     expect(stamp.getAttribute('role')).toBe('img');

@@ -26,9 +26,13 @@ export function stampClassName(name: string): string {
   return 'stamp-green';
 }
 
-/** What assistive technology reads for a stamp, e.g. "2 stamp, fertile, intercourse recorded". */
+/**
+ * What assistive technology reads for a stamp, e.g. "2 stamp, fertile, intercourse recorded"; a
+ * stamp without symbol is named by its colour, e.g. "red stamp".
+ */
 export function stampLabel(name: string, intercourse: boolean): string {
-  let label = `${stampSymbol(name)} stamp`;
+  const symbol = stampSymbol(name);
+  let label = `${symbol || stampClassName(name).slice('stamp-'.length)} stamp`;
   if (isFertileStamp(name)) label += ', fertile';
   if (intercourse) label += ', intercourse recorded';
   return label;

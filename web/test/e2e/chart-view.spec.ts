@@ -8,11 +8,15 @@ const cells = (row: Locator) => row.locator('td');
 /** Kinds of a row's day cells as a run-length text, e.g. "stamp×3 placeholder×1 blank×31". */
 async function rowKinds(row: Locator): Promise<string> {
   return row.evaluate((tr) => {
-    const kinds = [...tr.querySelectorAll('td')].map((td) => {
-      if (td.classList.contains('chart-empty')) return 'beyond';
-      if (td.querySelector('.chart-placeholder')) return 'placeholder';
-      if (td.querySelector('.stamp')) return 'stamp';
-      return 'blank';
+    const kinds = [...tr.querySelectorAll('td')].flatMap((td) => {
+      const kind = td.classList.contains('chart-empty')
+        ? 'beyond'
+        : td.querySelector('.chart-placeholder')
+          ? 'placeholder'
+          : td.querySelector('.stamp')
+            ? 'stamp'
+            : 'blank';
+      return Array<string>(td.colSpan).fill(kind);
     });
     const out: string[] = [];
     for (let i = 0; i < kinds.length;) {

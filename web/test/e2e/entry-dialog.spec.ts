@@ -60,7 +60,7 @@ test('the add button records today with a live stamp and code', async ({ page })
   await expect(sheet(page)).toHaveAccessibleName('New Observation');
   await expect(page.getByLabel('Observation date')).toHaveValue(await today(page));
   await expect(previewCode(page)).toHaveText('—');
-  await expect(previewStamp(page)).toHaveAttribute('aria-label', ' stamp');
+  await expect(previewStamp(page)).toHaveAttribute('aria-label', 'green stamp');
 
   await press(page, '10 - Stretchy (1"+)');
   await press(page, 'L - Lubricative');
@@ -165,9 +165,14 @@ test('an empty or impossible date blocks Save and says why', async ({ page }) =>
   const save = sheet(page).getByRole('button', { name: 'Save' });
   await date.fill('');
   await expect(save).toBeDisabled();
-  await expect(sheet(page).getByText('Choose a date to save this observation.')).toBeVisible();
+  await expect(page.locator('#entry-date-problem')).toHaveText(
+    'Choose a date to save this observation.',
+  );
   await expect(date).toHaveAttribute('aria-invalid', 'true');
   await expect(page.locator('.entry-preview-date')).toHaveText('—');
+  // The reason also stands beside the button, which lies far below the date field.
+  await expect(save).toHaveAccessibleDescription('Choose a date to save this observation.');
+  await expect(page.locator('#entry-save-problem')).toBeVisible();
 
   await date.fill('2025-01-05');
   await expect(save).toBeEnabled();
@@ -326,6 +331,8 @@ test('with an in-memory source, Save and Delete go to the source; a failure keep
 for (const scheme of ['light', 'dark'] as const) {
   test(`the open dialog passes axe in ${scheme}`, async ({ page }) => {
     await page.emulateMedia({ colorScheme: scheme });
+    // Near the seeded day, so the chart behind the sheet stays a short one.
+    await page.clock.setFixedTime(new Date('2025-03-20T12:00:00'));
     await open(page);
     await seed(page, [
       { date: '2025-03-01', mucusStretch: '10', isPeakDay: true, intercourse: true },
@@ -335,3 +342,64 @@ for (const scheme of ['light', 'dark'] as const) {
     await expectNoSeriousA11yViolations(page);
   });
 }
+
+test('a date typed into the field is the date saved', async ({ page }) => {
+  await open(page);
+  await page.getByRole('button', { name: 'Add observation for today' }).click();
+  const date = page.getByLabel('Observation date');
+  // The month part sits at the field's left end in the US layout the browser uses here.
+  await date.click({ position: { x: 20, y: 12 } });
+  await page.keyboard.type('10022026');
+  await expect(date).toHaveValue('2026-10-02');
+  await expect(page.locator('.entry-preview-date')).toHaveText('10/2');
+  await press(page, 'Save');
+  await expect(sheet(page)).toHaveCount(0);
+  expect(await stored(page, '2026-10-02')).toMatchObject({ date: '2026-10-02' });
+});
+
+test('a new form says when its date is already recorded and can edit that day instead', async ({
+  page,
+}) => {
+  await open(page);
+  await seed(page, [{ date: '2025-01-04', mucusStretch: '8', mucusCharacteristics: ['C'] }]);
+  await page.getByRole('button', { name: 'Add observation for today' }).click();
+  const notice = sheet(page).locator('.entry-notice');
+  await expect(notice).toHaveCount(0);
+  await page.getByLabel('Observation date').fill('2025-01-04');
+  await expect(notice).toContainText('This day is already recorded (8C). Saving replaces it.');
+  await page.getByLabel('Observation date').fill('2025-01-05');
+  await expect(notice).toHaveCount(0);
+
+  await page.getByLabel('Observation date').fill('2025-01-04');
+  await press(page, 'Edit This Day');
+  await expect(sheet(page)).toHaveAccessibleName('Edit Observation');
+  await expect(previewCode(page)).toHaveText('8C');
+  await expect(sheet(page).getByText('Sat, Jan 4 2025')).toBeVisible();
+});
+
+test('a day far from the others is saved only after the question', async ({ page }) => {
+  await open(page);
+  await seed(page, [{ date: '2025-01-04', mucusStretch: '2' }]);
+  await page.getByRole('button', { name: 'Add observation for today' }).click();
+  await page.getByLabel('Observation date').fill('1925-01-04');
+  await press(page, 'Save');
+  const question = sheet(page).locator('.entry-question-text');
+  await expect(question).toHaveText(
+    'Jan 4, 1925 is 36,525 days from your other days. Save it anyway?',
+  );
+  await press(page, 'Cancel');
+  await expect(question).toHaveCount(0);
+  await expect(sheet(page).getByRole('button', { name: 'Save' })).toBeFocused();
+  expect(await stored(page, '1925-01-04')).toBeUndefined();
+
+  await press(page, 'Save');
+  await press(page, 'Save Anyway');
+  await expect(sheet(page)).toHaveCount(0);
+  expect(await stored(page, '1925-01-04')).toMatchObject({ date: '1925-01-04' });
+
+  // A day next to the others is saved at once.
+  await page.getByRole('button', { name: 'Add observation for today' }).click();
+  await page.getByLabel('Observation date').fill('2025-01-05');
+  await press(page, 'Save');
+  await expect(sheet(page)).toHaveCount(0);
+});

@@ -71,7 +71,7 @@ test.describe('routes', () => {
       await expect(current(page)).toHaveAttribute('aria-label', label);
       await expect(current(page)).toHaveCount(1);
     }
-    await page.getByRole('button', { name: 'Go to chart' }).click();
+    await page.getByRole('button', { name: 'Vespane, go to chart' }).click();
     await expect(page).toHaveURL(/#\/chart$/);
     await expect(current(page)).toHaveAttribute('aria-label', 'Chart');
   });
@@ -109,6 +109,8 @@ test.describe('look', () => {
 
   for (const scheme of ['light', 'dark'] as const) {
     test(`frame and welcome notice pass axe in ${scheme}`, async ({ page }) => {
+      // Two full axe runs over the blurred, layered frame take longer than the default bound.
+      test.slow();
       await page.emulateMedia({ colorScheme: scheme });
       await page.goto('/');
       await expect(page.getByRole('dialog', { name: 'Welcome to Vespane' })).toBeVisible();

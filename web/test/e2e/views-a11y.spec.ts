@@ -3,12 +3,9 @@ import AxeBuilder from '@axe-core/playwright';
 import { expect, test, type Page } from '@playwright/test';
 import { cycle, openApp, seedDays } from './views-fixtures';
 
-/**
- * Serious or critical axe findings. The danger button's fixed colours (the frame's, light theme)
- * fall short of contrast and are left to the frame; everything else on the screens is checked.
- */
+/** Serious or critical axe findings on the page as it stands. */
 async function seriousFindings(page: Page): Promise<string[]> {
-  const results = await new AxeBuilder({ page }).exclude('.btn-danger').analyze();
+  const results = await new AxeBuilder({ page }).analyze();
   return results.violations
     .filter((v) => v.impact === 'serious' || v.impact === 'critical')
     .map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);

@@ -4,16 +4,19 @@ import {
   cycleService,
   firstWeekdayOfMonth,
   monthDateKeys,
+  monthDayLabel,
   monthYearLabel,
   observationService,
   todayKey,
+  weekdayShort,
   type Cycle,
   type DateKey,
   type Observation,
 } from '../../core';
 import { el } from '../../ui/dom';
+import { keepingFocus } from '../../ui/focus-keys';
 import { claimRender } from '../../ui/latest-render';
-import { renderCalendarStamp } from '../../ui/stamp';
+import { renderCalendarStamp, stampLabel } from '../../ui/stamp';
 import { openObservationDialog } from '../entry-dialog/entry-dialog';
 import {
   buildSampleChartData,
@@ -44,10 +47,9 @@ export async function renderCalendarView(container: HTMLElement): Promise<void> 
   const sampleDismissed = Boolean(localStorage.getItem('sampleDismissed'));
   displayed ??= initialMonth(cycles.length > 0, sampleDismissed, todayKey(), SAMPLE_MONTH);
   const month = displayed;
-  const rerender = () => void renderCalendarView(container);
   const go = (next: YearMonth) => {
     displayed = next;
-    rerender();
+    void keepingFocus(container, () => renderCalendarView(container));
   };
   const days = gridHead(month);
   container.replaceChildren(monthNav(month, go), days);
@@ -55,7 +57,7 @@ export async function renderCalendarView(container: HTMLElement): Promise<void> 
   if (!data || !current()) return;
   const today = todayKey();
   for (const date of monthDateKeys(month.year, month.month))
-    days.append(dayButton(date, data, today, rerender));
+    days.append(dayButton(date, data, today));
   const target = data.sample ? { ...SAMPLE_MONTH } : monthOf(today);
   container.append(
     el(
@@ -63,6 +65,7 @@ export async function renderCalendarView(container: HTMLElement): Promise<void> 
       {
         type: 'button',
         class: 'btn btn-secondary btn-block calendar-jump',
+        'data-focus-key': 'month-jump',
         onclick: () => go(target),
       },
       data.sample ? 'Go to Sample Month' : 'Go to Today',
@@ -112,6 +115,7 @@ function monthNav(month: YearMonth, go: (next: YearMonth) => void): HTMLElement 
         type: 'button',
         class: 'calendar-nav-btn',
         'aria-label': label,
+        'data-focus-key': `month-${delta}`,
         onclick: () => go(shiftMonth(month, delta)),
       },
       symbol,
@@ -135,12 +139,21 @@ function gridHead(month: YearMonth): HTMLElement {
   return node;
 }
 
-function dayButton(
+/** The whole day for assistive technology, e.g. "Thu, Mar 20, 2025, red stamp, cycle starts". */
+function dayLabel(
   date: DateKey,
-  data: MonthData,
-  today: DateKey,
-  rerender: () => void,
-): HTMLElement {
+  observation: Observation | undefined,
+  cycleStart: boolean,
+): string {
+  const parts = [`${weekdayShort(date)}, ${monthDayLabel(date)}, ${date.slice(0, 4)}`];
+  if (observation?.stamp)
+    parts.push(stampLabel(observation.stamp, observation.intercourse === true));
+  else if (observation) parts.push('recorded');
+  if (cycleStart) parts.push('cycle starts');
+  return parts.join(', ');
+}
+
+function dayButton(date: DateKey, data: MonthData, today: DateKey): HTMLElement {
   const observation = data.observations.get(date);
   const classes = ['calendar-day'];
   if (date === today) classes.push('today');
@@ -152,8 +165,11 @@ function dayButton(
       type: 'button',
       class: classes.join(' '),
       'data-date': date,
+      'aria-label': dayLabel(date, observation, data.cycleStarts.has(date)),
+      'data-focus-key': `day-${date}`,
       'aria-current': date === today ? 'date' : null,
-      onclick: () => openObservationDialog({ date, existing: observation, onClose: rerender }),
+      // Saving or deleting a day redraws the screen showing (see redrawOnDayChanges).
+      onclick: () => openObservationDialog({ date, existing: observation }),
     },
     el('span', { class: 'calendar-day-num' }, Number(date.slice(8))),
     observation?.stamp ? renderCalendarStamp(observation.stamp) : null,

@@ -83,6 +83,7 @@ describe('columnCount', () => {
     ['a 40-day closed cycle widens every row', [29, 40, 12], 40],
     ['an open cycle far past its start widens the chart', [29, 61], 61],
     ['no rows', [], 35],
+    ['a mistyped century stops at a year of columns', [29, 36_526, 31], 366],
   ])('%s', (_name, needs, expected) => {
     expect(columnCount(needs)).toBe(expected);
   });

@@ -2,6 +2,12 @@
 import { daysBetween, type Cycle, type DateKey } from '../../core';
 
 export const MIN_COLUMNS = 35;
+/**
+ * No chart is drawn wider than a year of columns: one mistyped year would otherwise make every row
+ * tens of thousands of cells wide and freeze the page. Days of a longer cycle beyond it are left
+ * out of its row (the calendar and the day view still show them).
+ */
+export const MAX_COLUMNS = 366;
 
 /** The extents of one row: L ends the cycle's own days, R the days that get placeholders. */
 export interface RowExtents {
@@ -39,9 +45,12 @@ export function columnsNeeded(extents: RowExtents): number {
   return extents.closed ? extents.cycleExtent : extents.placeholderExtent;
 }
 
-/** Every row has the same width: the widest need, and never fewer than 35 columns. */
+/** Every row has the same width: the widest need, never fewer than 35 columns nor more than 366. */
 export function columnCount(needs: readonly number[]): number {
-  return Math.max(MIN_COLUMNS, ...needs);
+  return Math.min(
+    MAX_COLUMNS,
+    needs.reduce((widest, need) => Math.max(widest, need), MIN_COLUMNS),
+  );
 }
 
 /** Kind of every cell 1..N of a row, given the columns that hold a stamp. */

@@ -2,7 +2,8 @@
 import { addDays, monthDayLabel, type Cycle, type DateKey, type Observation } from '../../core';
 import { el } from '../../ui/dom';
 import { renderStamp } from '../../ui/stamp';
-import { cellKinds, columnOf, type RowExtents } from './chart-geometry';
+import { makeChartGrid } from './chart-grid-keys';
+import { cellKinds, columnOf, columnsNeeded, type RowExtents } from './chart-geometry';
 
 export interface ChartRow {
   /** Position in start-date order, the oldest cycle being 1. */
@@ -35,8 +36,14 @@ export function chartTable(
     if (i === 0) lastStampCell = lastStamp;
     body.append(tr);
   });
-  const table = el('table', { class: 'chart-table' }, el('thead', {}, headerRow(columns)), body);
+  const table = el(
+    'table',
+    { class: 'chart-table', 'aria-label': 'Cycles by day' },
+    el('thead', {}, headerRow(columns)),
+    body,
+  );
   table.addEventListener('keydown', (event) => activateWithKeys(event));
+  makeChartGrid(table, lastStampCell);
   return { table, lastStampCell };
 }
 
@@ -69,7 +76,8 @@ function cycleRow(row: ChartRow, columns: number, actions: ChartActions) {
     el('th', { scope: 'row', class: 'cycle-label-cell' }, cycleLabel(row)),
   );
   let lastStamp: HTMLElement | undefined;
-  cellKinds(row.extents, new Set(byColumn.keys()), columns).forEach((kind, i) => {
+  const kinds = cellKinds(row.extents, new Set(byColumn.keys()), columns);
+  for (const [i, kind] of kinds.entries()) {
     const d = i + 1;
     if (kind === 'stamp') {
       lastStamp = stampCell(byColumn.get(d)!, actions);
@@ -77,9 +85,16 @@ function cycleRow(row: ChartRow, columns: number, actions: ChartActions) {
     } else if (kind === 'placeholder') {
       tr.append(el('td', {}, placeholder(addDays(row.cycle.startDate, i), actions)));
     } else {
-      tr.append(el('td', kind === 'beyond' ? { class: 'chart-empty' } : {}));
+      // Beyond-the-cycle and blank cells only ever end a row: one cell spans them all.
+      tr.append(
+        el('td', { class: kind === 'beyond' ? 'chart-empty' : null, colspan: columns - i }),
+      );
+      break;
     }
-  });
+  }
+  const hidden = columnsNeeded(row.extents) - columns;
+  if (hidden > 0)
+    tr.append(el('td', { class: 'chart-overflow' }, `+${hidden.toLocaleString('en-US')} days`));
   return { tr, lastStamp };
 }
 
@@ -89,6 +104,7 @@ function stampCell(observation: Observation, actions: ChartActions): HTMLElement
     showCode: true,
     onClick: () => actions.onStamp(observation),
   });
+  stamp.dataset.focusKey = `day-${observation.date}`;
   return el('td', observation.isPeakDay === true ? { class: 'chart-peak-col' } : {}, stamp);
 }
 
@@ -102,6 +118,7 @@ function placeholder(date: DateKey, actions: ChartActions): HTMLElement {
       role: 'button',
       tabindex: 0,
       'aria-label': `Record ${label}`,
+      'data-focus-key': `day-${date}`,
       onclick: () => actions.onPlaceholder(date),
     },
     el('span', { class: 'stamp-day' }, label),

@@ -15,6 +15,7 @@ export function chartToolbar(current: ChartZoom, onChoose: (mode: ChartZoom) => 
         'aria-label': name,
         tabindex: mode === current ? 0 : -1,
         'data-zoom-mode': mode,
+        'data-focus-key': `zoom-${mode}`,
         onclick: () => onChoose(mode),
       },
       label,

@@ -8,6 +8,7 @@ import {
 } from '../../core';
 import '../../styles/chart.css';
 import { el } from '../../ui/dom';
+import { keepingFocus, returnFocus } from '../../ui/focus-keys';
 import { claimRender } from '../../ui/latest-render';
 import { openObservationDialog, type ObservationDialogSource } from '../entry-dialog/entry-dialog';
 import { columnCount, columnsNeeded, rowExtents, sampleRowExtents } from './chart-geometry';
@@ -72,16 +73,16 @@ function renderUserChart(container: HTMLElement, cycles: Cycle[], days: Observat
     return { number: i + 1, cycle, observations, extents };
   });
   const columns = columnCount(rows.map((row) => columnsNeeded(row.extents)));
-  const again = () => void renderChartView(container);
+  // Saving or deleting a day redraws the screen showing (see redrawOnDayChanges).
   const actions: ChartActions = {
     onStamp: (observation) =>
-      openObservationDialog({ date: observation.date, existing: observation, onClose: again }),
-    onPlaceholder: (date) => openObservationDialog({ date, onClose: again }),
+      openObservationDialog({ date: observation.date, existing: observation }),
+    onPlaceholder: (date) => openObservationDialog({ date }),
   };
   const zoom = readChartZoom();
   container.append(
     chartLegend(),
-    chartToolbar(zoom, (mode) => chooseZoom(mode, again)),
+    chartToolbar(zoom, (mode) => chooseZoom(container, mode, () => renderChartView(container))),
   );
   placeChart(container, rows.reverse(), columns, actions, zoom);
 }
@@ -100,7 +101,8 @@ export function renderSampleChart(container: HTMLElement): void {
     };
   });
   const columns = columnCount(data.cycles.map((cycle) => cycle.length ?? 0));
-  const again = () => void renderChartView(container);
+  // Sample edits stay in memory and announce nothing, so the sample redraws itself.
+  const again = () => void keepingFocus(container, () => renderChartView(container));
   const actions: ChartActions = {
     onStamp: (observation) =>
       openObservationDialog({
@@ -119,7 +121,7 @@ export function renderSampleChart(container: HTMLElement): void {
   container.append(
     sampleBanner(container),
     sampleLegend(),
-    chartToolbar(zoom, (mode) => chooseZoom(mode, redrawSample)),
+    chartToolbar(zoom, (mode) => chooseZoom(container, mode, redrawSample)),
   );
   placeChart(container, rows.reverse(), columns, actions, zoom);
 }
@@ -133,9 +135,15 @@ function sampleSource(data: SampleChartData): ObservationDialogSource {
   };
 }
 
-function chooseZoom(mode: ChartZoom, redraw: () => void): void {
+/** Stores the mode and redraws; focus then sits on the chosen mode's button. */
+async function chooseZoom(
+  container: HTMLElement,
+  mode: ChartZoom,
+  redraw: () => void | Promise<void>,
+): Promise<void> {
   writeChartZoom(mode);
-  redraw();
+  await redraw();
+  returnFocus(container, `zoom-${mode}`);
 }
 
 function placeChart(
@@ -150,6 +158,12 @@ function placeChart(
     'div',
     { class: 'chart-container', 'data-zoom': zoom === 'normal' ? null : zoom },
     table,
+  );
+  // The label column casts its shadow only while days are scrolled beneath it.
+  scroller.addEventListener(
+    'scroll',
+    () => scroller.classList.toggle('is-scrolled', scroller.scrollLeft > 0),
+    { passive: true },
   );
   container.append(scroller);
   if (lastStampCell) requestAnimationFrame(() => scrollToCell(scroller, lastStampCell));

@@ -31,11 +31,8 @@ export async function renderDayDetail(container: HTMLElement, date: string): Pro
     return;
   }
   if (!current()) return;
-  const redraw = () => void renderDayDetail(container, date);
-  container.append(
-    header(date),
-    ...(observation ? recordedDay(observation, redraw) : emptyDay(date, redraw)),
-  );
+  // Saving or deleting the day redraws this view through redrawOnDayChanges.
+  container.append(header(date), ...(observation ? recordedDay(observation) : emptyDay(date)));
 }
 
 function header(date: DateKey): HTMLElement {
@@ -46,6 +43,7 @@ function header(date: DateKey): HTMLElement {
         type: 'button',
         class: 'day-step-btn',
         'aria-label': label,
+        'data-focus-key': `day-step${days}`,
         onclick: () => navigate(`/day/${addDays(date, days)}`),
       },
       symbol,
@@ -58,7 +56,7 @@ function header(date: DateKey): HTMLElement {
   );
 }
 
-function recordedDay(observation: Observation, redraw: () => void): HTMLElement[] {
+function recordedDay(observation: Observation): HTMLElement[] {
   const rows = dayRows(observation).map(({ label, value }) =>
     el(
       'div',
@@ -67,17 +65,17 @@ function recordedDay(observation: Observation, redraw: () => void): HTMLElement[
       el('span', { class: 'day-row-value' }, value),
     ),
   );
+  // Marked busy rather than disabled: a disabled button drops focus to the page before the redraw.
   const remove = async (event: Event) => {
     const button = event.currentTarget as HTMLButtonElement;
-    button.disabled = true;
+    if (button.getAttribute('aria-disabled') === 'true') return;
+    button.setAttribute('aria-disabled', 'true');
     try {
       await observationService.delete(observation.date);
     } catch {
       // A failed delete leaves the view as it was.
-      button.disabled = false;
-      return;
+      button.removeAttribute('aria-disabled');
     }
-    redraw();
   };
   return [
     el('div', { class: 'day-stamp-panel' }, renderStamp(observation, { large: true })),
@@ -90,21 +88,26 @@ function recordedDay(observation: Observation, redraw: () => void): HTMLElement[
         {
           type: 'button',
           class: 'btn btn-primary',
-          onclick: () =>
-            openObservationDialog({
-              date: observation.date,
-              existing: observation,
-              onClose: redraw,
-            }),
+          'data-focus-key': 'day-action',
+          onclick: () => openObservationDialog({ date: observation.date, existing: observation }),
         },
         'Edit',
       ),
-      el('button', { type: 'button', class: 'btn btn-danger', onclick: remove }, 'Delete'),
+      el(
+        'button',
+        {
+          type: 'button',
+          class: 'btn btn-danger',
+          'data-focus-key': 'day-delete',
+          onclick: remove,
+        },
+        'Delete',
+      ),
     ),
   ];
 }
 
-function emptyDay(date: DateKey, redraw: () => void): HTMLElement[] {
+function emptyDay(date: DateKey): HTMLElement[] {
   return [
     el(
       'div',
@@ -117,7 +120,9 @@ function emptyDay(date: DateKey, redraw: () => void): HTMLElement[] {
       {
         type: 'button',
         class: 'btn btn-primary btn-block day-add-btn',
-        onclick: () => openObservationDialog({ date, onClose: redraw }),
+        // It takes the place of Edit and of Delete once the day is gone.
+        'data-focus-key': 'day-action day-delete',
+        onclick: () => openObservationDialog({ date }),
       },
       'Add Observation',
     ),

@@ -4,6 +4,7 @@ import {
   bleedingLabels,
   characteristicCodes,
   characteristicLabels,
+  formatObservationCode,
   frequencyCodes,
   frequencyLabels,
   isDateKey,
@@ -29,7 +30,19 @@ export interface DialogState {
   previousDate?: DateKey;
   nextDate?: DateKey;
   yesterday?: Observation;
+  /** In a new form: the day already stored under the form's date, which Save would replace. */
+  recorded?: Observation;
+  /** A question that must be answered before Save goes on; it stands in place of the buttons. */
+  question?: SaveQuestion;
+  /** Another window saved or deleted this day while the dialog was open. */
+  changedElsewhere: boolean;
   busy: boolean;
+}
+
+export interface SaveQuestion {
+  text: string;
+  /** Saves anyway. */
+  confirm: () => void;
 }
 
 export interface DialogActions {
@@ -40,6 +53,10 @@ export interface DialogActions {
   notesInput: (value: string) => void;
   save: () => void;
   remove: () => void;
+  /** Turns the new form into the edit form of the day already recorded under its date. */
+  editRecorded: () => void;
+  /** Drops the question and returns to the form. */
+  cancelQuestion: () => void;
 }
 
 const vulvarCodes: readonly MucusStretchCode[] = ['0', '2', '2W', '4'];
@@ -208,9 +225,72 @@ function renderMucusSections(form: FormState, actions: DialogActions): HTMLEleme
   ];
 }
 
-function renderActions(state: DialogState, actions: DialogActions): HTMLElement {
-  const blocked = dateProblem(state.form.date) !== null;
+/** The line under the date of a new form whose date is already recorded, with a way to edit it instead. */
+function renderRecordedNotice(recorded: Observation, actions: DialogActions): HTMLElement {
+  const { bleeding, mucusStretch, mucusCharacteristics, frequency, brown } = recorded;
+  const code = formatObservationCode(
+    bleeding,
+    mucusStretch,
+    mucusCharacteristics,
+    frequency,
+    brown,
+  );
   return el(
+    'div',
+    { class: 'entry-notice', role: 'status' },
+    el('p', {}, `This day is already recorded (${code}). Saving replaces it.`),
+    el(
+      'button',
+      {
+        type: 'button',
+        class: 'btn btn-secondary entry-notice-btn',
+        'data-key': 'edit-recorded',
+        onclick: actions.editRecorded,
+      },
+      'Edit This Day',
+    ),
+  );
+}
+
+function renderQuestion(question: SaveQuestion, actions: DialogActions): HTMLElement {
+  return el(
+    'div',
+    { class: 'entry-question', role: 'alert' },
+    el('p', { class: 'entry-question-text', id: 'entry-question-text' }, question.text),
+    el(
+      'div',
+      { class: 'entry-actions' },
+      el(
+        'button',
+        {
+          type: 'button',
+          class: 'btn btn-secondary',
+          'data-key': 'question-cancel',
+          onclick: actions.cancelQuestion,
+        },
+        'Cancel',
+      ),
+      el(
+        'button',
+        {
+          type: 'button',
+          class: 'btn btn-primary',
+          'data-key': 'question-confirm',
+          'aria-describedby': 'entry-question-text',
+          onclick: question.confirm,
+        },
+        'Save Anyway',
+      ),
+    ),
+  );
+}
+
+function renderActions(state: DialogState, actions: DialogActions): HTMLElement {
+  if (state.question) return renderQuestion(state.question, actions);
+  const problem = dateProblem(state.form.date);
+  const blocked = problem !== null;
+  // The reason is repeated here: the date field may be scrolled far out of view.
+  const buttons = el(
     'div',
     { class: 'entry-actions' },
     state.existing !== undefined &&
@@ -232,11 +312,18 @@ function renderActions(state: DialogState, actions: DialogActions): HTMLElement 
         class: `btn btn-primary${state.busy ? ' btn-loading' : ''}`,
         'data-key': 'save',
         disabled: blocked || state.busy,
-        'aria-describedby': blocked ? 'entry-date-problem' : null,
+        'aria-describedby': blocked ? 'entry-save-problem' : null,
         onclick: actions.save,
       },
       'Save',
     ),
+  );
+  if (!blocked) return buttons;
+  return el(
+    'div',
+    {},
+    el('p', { class: 'entry-date-problem entry-save-problem', id: 'entry-save-problem' }, problem),
+    buttons,
   );
 }
 
@@ -254,6 +341,9 @@ export function renderBody(state: DialogState, actions: DialogActions): HTMLElem
   notes.value = form.notes;
   notes.addEventListener('input', () => actions.notesInput(notes.value));
   return [
+    state.existing === undefined && state.recorded
+      ? renderRecordedNotice(state.recorded, actions)
+      : null,
     renderPreview(form, state.context),
     ...codeRow(
       'Bleeding',
@@ -308,6 +398,13 @@ export function renderBody(state: DialogState, actions: DialogActions): HTMLElem
     }),
     sectionLabel('Notes', notesId),
     notes,
+    state.changedElsewhere
+      ? el(
+          'p',
+          { class: 'entry-notice', role: 'alert' },
+          'This day was just changed in another window. Saving replaces that change.',
+        )
+      : null,
     renderActions(state, actions),
-  ];
+  ].filter((node): node is HTMLElement => node !== null);
 }
