@@ -3,6 +3,7 @@
 import { expect, test, type Page } from '@playwright/test';
 import { join } from 'node:path';
 import { loadDialogModule } from '../test/e2e/dialog-bundle';
+import { infoShots } from './screenshots-info';
 import { viewShots } from './screenshots-views';
 
 interface Shot {
@@ -69,6 +70,7 @@ const shots: Shot[] = [
   { name: 'entry-edit', prepare: (page) => editDay(page, '2025-03-03', []) },
   { name: 'entry-heavy', prepare: (page) => editDay(page, '2025-03-03', ['M - Moderate']) },
   ...viewShots,
+  ...infoShots,
 ];
 
 for (const shot of shots) {

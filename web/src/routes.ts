@@ -17,6 +17,10 @@ import { renderCalendarView, resetCalendarMonth } from './screens/calendar/calen
 import { renderChartView } from './screens/chart/chart-view';
 import { renderDayDetail } from './screens/day-detail/day-detail-view';
 import { renderInsightsView } from './screens/insights/insights-view';
+import { renderGuidePage } from './screens/guide/guide-page';
+import { renderCookiesPage } from './screens/legal/cookies-page';
+import { renderPrivacyPage } from './screens/legal/privacy-page';
+import { renderTermsPage } from './screens/legal/terms-page';
 
 export type Screen = (container: HTMLElement, params: RouteParams) => void | Promise<void>;
 
@@ -56,10 +60,10 @@ export const routeTable: readonly RouteDef[] = [
   { path: '/settings', navKey: 'settings', mode: 'default', screen: emptyScreen },
   { path: '/reset-password/:token', navKey: 'settings', mode: 'default', screen: emptyScreen },
   { path: '/verify-email/:token', navKey: 'settings', mode: 'default', screen: emptyScreen },
-  { path: '/privacy', navKey: 'settings', mode: 'default', screen: emptyScreen },
-  { path: '/terms', navKey: 'settings', mode: 'default', screen: emptyScreen },
-  { path: '/cookies', navKey: 'settings', mode: 'default', screen: emptyScreen },
-  { path: '/guide', navKey: 'settings', mode: 'default', screen: emptyScreen },
+  { path: '/privacy', navKey: 'settings', mode: 'default', screen: renderPrivacyPage },
+  { path: '/terms', navKey: 'settings', mode: 'default', screen: renderTermsPage },
+  { path: '/cookies', navKey: 'settings', mode: 'default', screen: renderCookiesPage },
+  { path: '/guide', navKey: 'settings', mode: 'default', screen: renderGuidePage },
 ];
 
 async function renderScreen(screen: Screen, params: RouteParams): Promise<void> {

@@ -15,6 +15,7 @@ const test = base.extend<{ service: StartedService }>({
   },
   baseURL: async ({ service }, use) => use(service.url),
 });
+test.use({ serviceWorkers: 'allow' });
 
 const appTitle = /Vespane — Creighton Model \(CrMS\) Fertility Charting/;
 const documents = [

@@ -8,6 +8,8 @@ import { expect, test } from './real-service';
 import { openAcknowledged } from './helpers';
 import { workerInControl } from './offline-steps';
 
+test.use({ serviceWorkers: 'allow' });
+
 /** Each icon of the manifest as declared, and as it decodes from what the service sends. */
 function manifestIcons(page: Page): Promise<{ declared: string; decoded: string }[]> {
   return page.evaluate(async () => {

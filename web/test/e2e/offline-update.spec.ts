@@ -8,6 +8,8 @@ import { join, resolve } from 'node:path';
 import { startRealService } from './real-service';
 import { recordToday, storedDates, workerInControl } from './offline-steps';
 
+test.use({ serviceWorkers: 'allow' });
+
 const webDir = resolve(import.meta.dirname, '../..');
 const builtPages = join(webDir, 'dist');
 
