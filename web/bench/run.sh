@@ -3,3 +3,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 node bench/run-bench.mjs store-save views-render
+# The offline web app against the release build of the service, hosting the shipped pages.
+VESPANE_SERVER_BIN="${VESPANE_SERVER_BIN:-$PWD/../build/release/server/vespane-server}" \
+  npx playwright test -c bench/offline-app.config.ts
