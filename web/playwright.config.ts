@@ -15,6 +15,9 @@ export default defineConfig({
   use: {
     baseURL: `http://127.0.0.1:${port}`,
     launchOptions: chromiumLaunchOptions,
+    // The offline worker would take over every page and cache files in the background; the
+    // tests of the offline app allow it, the others test the pages without it.
+    serviceWorkers: 'block',
   },
   webServer: {
     command: `npx vite preview --port ${port}`,

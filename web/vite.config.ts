@@ -1,8 +1,21 @@
-// Build of the pages: the application page and the share viewer as two entries.
+// Build of the pages: the application page, the site's own files and the offline worker.
 import { resolve } from 'node:path';
-import { defineConfig } from 'vite';
+import { defineConfig, loadEnv } from 'vite';
+import { VitePWA } from 'vite-plugin-pwa';
+import { siteFiles } from './site/site-plugin';
+import { readSiteSettings } from './src/site-settings';
 
-export default defineConfig({
+// Navigations the worker never answers with the application page: share links, the service,
+// and the standalone documents (their own precached files answer "/privacy/" and the like).
+const navigationDenylist = [
+  /^\/shared\//,
+  /^\/api\//,
+  /^\/privacy\/?$/,
+  /^\/support\/?$/,
+  /^\/acknowledgments\/?$/,
+];
+
+export default defineConfig(({ mode }) => ({
   build: {
     rollupOptions: {
       input: {
@@ -11,4 +24,21 @@ export default defineConfig({
     },
   },
   preview: { host: '127.0.0.1', strictPort: true },
-});
+  plugins: [
+    siteFiles(readSiteSettings(loadEnv(mode, import.meta.dirname, 'VITE_'))),
+    VitePWA({
+      // The manifest is public/manifest.webmanifest; public/registerSW.js registers the worker.
+      manifest: false,
+      injectRegister: 'script',
+      workbox: {
+        globPatterns: ['**/*.{html,js,css,svg,png,webmanifest,woff2}'],
+        globIgnores: ['sw.js', 'workbox-*.js'],
+        navigateFallback: 'index.html',
+        navigateFallbackDenylist: navigationDenylist,
+        skipWaiting: true,
+        clientsClaim: true,
+        cleanupOutdatedCaches: true,
+      },
+    }),
+  ],
+}));

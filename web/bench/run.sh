@@ -17,3 +17,7 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 VESPANE_BENCH_SERVICE_URL="http://127.0.0.1:$port" node bench/run-bench.mjs account-sync
+
+# The offline web app against the release build of the service, hosting the shipped pages.
+VESPANE_SERVER_BIN="${VESPANE_SERVER_BIN:-$PWD/../build/release/server/vespane-server}" \
+  npx playwright test -c bench/offline-app.config.ts

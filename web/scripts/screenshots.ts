@@ -3,6 +3,7 @@
 import { expect, test, type Page } from '@playwright/test';
 import { join } from 'node:path';
 import { loadDialogModule } from '../test/e2e/dialog-bundle';
+import { infoShots } from './screenshots-info';
 import { viewShots } from './screenshots-views';
 
 interface Shot {
@@ -84,6 +85,7 @@ const shots: Shot[] = [
       await page.getByRole('button', { name: 'Send Feedback' }).click();
     },
   },
+  ...infoShots,
 ];
 
 for (const shot of shots) {

@@ -1,4 +1,7 @@
 // Build settings of the pages, read from VITE_* variables when the pages are built (see the README).
+import { readSiteSettings } from './site-settings';
+
+export const config = readSiteSettings(import.meta.env);
 
 function setting(value: string | undefined, fallback: string): string {
   return value !== undefined && value.trim() !== '' ? value.trim() : fallback;
@@ -6,8 +9,8 @@ function setting(value: string | undefined, fallback: string): string {
 
 const env = import.meta.env;
 
-/** Where users write to the maker; shown under "Send Feedback". */
-export const supportEmail = setting(env.VITE_SUPPORT_EMAIL, 'support@example.org');
+/** Where users write to the maker; shown under "Send Feedback", which needs an address to show. */
+export const supportEmail = config.supportEmail || 'support@example.org';
 
 /** The credit line's name and the page it links to. */
 export const makerName = setting(env.VITE_MAKER_NAME, 'the Vespane developers');

@@ -2,6 +2,12 @@
 import './styles/index.css';
 import { connectAccountToPage } from './account/account-start';
 import { startApp } from './start-up';
+import { showCookieConsent } from './ui/cookie-consent';
 
 const app = document.getElementById('app');
-if (app) void startApp(app, { account: connectAccountToPage() });
+if (app) {
+  void startApp(app, {
+    account: connectAccountToPage(),
+    showCookieConsent: () => showCookieConsent(),
+  });
+}

@@ -23,10 +23,13 @@ import { renderInsightsView } from './screens/insights/insights-view';
 import { renderResetPasswordView } from './screens/reset-password/reset-password-view';
 import { renderSettingsView } from './screens/settings/settings-view';
 import { renderVerifyEmailView } from './screens/verify-email/verify-email-view';
+import { renderGuidePage } from './screens/guide/guide-page';
+import { renderCookiesPage } from './screens/legal/cookies-page';
+import { renderPrivacyPage } from './screens/legal/privacy-page';
+import { renderTermsPage } from './screens/legal/terms-page';
 
 export type Screen = (container: HTMLElement, params: RouteParams) => void | Promise<void>;
 
-const emptyScreen: Screen = (container) => container.replaceChildren();
 
 const chartScreen: Screen = (container) => renderChartView(container);
 /** Renders the calendar on the month it shows; the route resets that month first. */
@@ -94,10 +97,10 @@ export const routeTable: readonly RouteDef[] = [
     mode: 'default',
     screen: (container, params) => renderVerifyEmailView(container, params.token ?? ''),
   },
-  { path: '/privacy', navKey: 'settings', mode: 'default', screen: emptyScreen },
-  { path: '/terms', navKey: 'settings', mode: 'default', screen: emptyScreen },
-  { path: '/cookies', navKey: 'settings', mode: 'default', screen: emptyScreen },
-  { path: '/guide', navKey: 'settings', mode: 'default', screen: emptyScreen },
+  { path: '/privacy', navKey: 'settings', mode: 'default', screen: renderPrivacyPage },
+  { path: '/terms', navKey: 'settings', mode: 'default', screen: renderTermsPage },
+  { path: '/cookies', navKey: 'settings', mode: 'default', screen: renderCookiesPage },
+  { path: '/guide', navKey: 'settings', mode: 'default', screen: renderGuidePage },
 ];
 
 function renderScreen(screen: Screen, params: RouteParams): Promise<void> {

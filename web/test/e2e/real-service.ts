@@ -46,8 +46,29 @@ async function waitUntilAnswering(url: string, child: ChildProcess): Promise<voi
   throw new Error(`vespane-server did not answer at ${url}`);
 }
 
-/** Starts a service; `stop` ends it and removes its data folder. */
-export async function startRealService(): Promise<RealService & { stop(): Promise<void> }> {
+export interface ServiceOptions {
+  /** The folder of pages it hosts; default the built pages in dist/. */
+  webRoot?: string;
+}
+
+export interface StartedService extends RealService {
+  /** Ends the process, keeping its port and data folder: the network is gone for the pages. */
+  pause(): Promise<void>;
+  /** Starts it again on the same port with the same data folder. */
+  resume(): Promise<void>;
+  /** Ends it and removes its data folder. */
+  stop(): Promise<void>;
+}
+
+function endProcess(child: ChildProcess): Promise<unknown> {
+  if (child.exitCode !== null || child.signalCode !== null) return Promise.resolve();
+  const exited = new Promise((r) => child.once('exit', r));
+  child.kill('SIGTERM');
+  return exited;
+}
+
+/** Starts a service on a free loopback port with a fresh data folder. */
+export async function startRealService(options: ServiceOptions = {}): Promise<StartedService> {
   const binary = process.env.VESPANE_SERVER_BIN ?? defaultBinary;
   if (!existsSync(binary)) throw new Error(`Build the service first: ${binary} is missing`);
   const root = mkdtempSync(join(tmpdir(), 'vespane-e2e-'));
@@ -55,17 +76,28 @@ export async function startRealService(): Promise<RealService & { stop(): Promis
   const port = await freePort();
   const url = `http://127.0.0.1:${port}`;
   let logText = '';
-  const child = spawn(
-    binary,
-    ['--listen', `127.0.0.1:${port}`, '--data-dir', dataDir, '--web-root', webRoot],
-    { env: { ...process.env, VESPANE_PUBLIC_URL: url }, stdio: ['ignore', 'pipe', 'pipe'] },
-  );
   const collect = (chunk: Buffer): void => {
     logText += chunk.toString();
   };
-  child.stdout?.on('data', collect);
-  child.stderr?.on('data', collect);
-  await waitUntilAnswering(url, child);
+  const launch = async (): Promise<ChildProcess> => {
+    const child = spawn(
+      binary,
+      [
+        '--listen',
+        `127.0.0.1:${port}`,
+        '--data-dir',
+        dataDir,
+        '--web-root',
+        options.webRoot ?? webRoot,
+      ],
+      { env: { ...process.env, VESPANE_PUBLIC_URL: url }, stdio: ['ignore', 'pipe', 'pipe'] },
+    );
+    child.stdout?.on('data', collect);
+    child.stderr?.on('data', collect);
+    await waitUntilAnswering(url, child);
+    return child;
+  };
+  let child = await launch();
   const outboxDir = join(dataDir, 'outbox');
   return {
     url,
@@ -77,12 +109,14 @@ export async function startRealService(): Promise<RealService & { stop(): Promis
             .sort()
             .map((name) => readFileSync(join(outboxDir, name), 'utf8'))
         : [],
+    pause: async () => {
+      await endProcess(child);
+    },
+    resume: async () => {
+      child = await launch();
+    },
     stop: async () => {
-      if (child.exitCode === null) {
-        const exited = new Promise((r) => child.once('exit', r));
-        child.kill('SIGTERM');
-        await exited;
-      }
+      await endProcess(child);
       rmSync(root, { recursive: true, force: true });
     },
   };
