@@ -30,7 +30,6 @@ import { renderTermsPage } from './screens/legal/terms-page';
 
 export type Screen = (container: HTMLElement, params: RouteParams) => void | Promise<void>;
 
-
 const chartScreen: Screen = (container) => renderChartView(container);
 /** Renders the calendar on the month it shows; the route resets that month first. */
 const calendarScreen: Screen = (container) => renderCalendarView(container);
