@@ -1,5 +1,5 @@
 # The commands of the README. Each sets up what it needs on a Debian 12 machine first.
-.PHONY: run test bench
+.PHONY: run test bench package
 
 run:
 	scripts/run.sh
@@ -9,3 +9,6 @@ test:
 
 bench:
 	scripts/bench.sh
+
+package:
+	scripts/package.sh

@@ -1,6 +1,6 @@
-// Fixed values of the desktop program, the service's address chosen when it is built (CMake
-// cache variable VESPANE_SERVICE_URL). The update key is embedded per program: see
-// platform/embedded-resources.h.
+// Fixed values of the desktop program; its version and the service's address are chosen when it
+// is built (CMake cache variables VESPANE_VERSION, VESPANE_SERVICE_URL). The update key is
+// embedded per program: see platform/embedded-resources.h.
 #pragma once
 
 #include <string_view>
@@ -8,7 +8,7 @@
 namespace vespane::desktop {
 
 inline constexpr std::string_view kProductName = "Vespane";
-inline constexpr std::string_view kProductVersion = "2.4.4";
+inline constexpr std::string_view kProductVersion = VESPANE_VERSION;
 inline constexpr std::string_view kBundleIdentifier = "com.vespane.desktop";
 /// Target and architecture of this build, as update manifests name them.
 inline constexpr std::string_view kUpdatePlatform = "linux-x86_64";
