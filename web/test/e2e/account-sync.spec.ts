@@ -55,6 +55,8 @@ test('a chart recorded before registering reaches a second device, and the servi
   await sheet.getByRole('button', { name: '10 - Stretchy (1"+)', exact: true }).click();
   const uploaded = second.waitForResponse('**/api/sync/upload');
   await sheet.getByRole('button', { name: 'Save', exact: true }).click();
+  // Today lies more than a year after the seeded days, so the dialog asks first.
+  await sheet.getByRole('button', { name: 'Save Anyway' }).click();
   expect((await uploaded).status()).toBe(200);
   expect((await openServiceCopy(service)).observations).toHaveLength(4);
 

@@ -35,6 +35,8 @@ function contrast(a: Rgba, b: Rgba): number {
 
 /** The lowest contrast of the element's text colour against each colour of its background. */
 async function lowestContrast(element: Locator, base: Rgba): Promise<number> {
+  // A colour read mid-transition is an interpolation, not always even written as rgb().
+  await element.evaluate((node) => Promise.all(node.getAnimations().map((a) => a.finished)));
   const style = await element.evaluate((node) => {
     const computed = getComputedStyle(node);
     return {

@@ -96,10 +96,14 @@ test('online, documents, share links and service requests are answered by the ne
   expect(shared?.fromServiceWorker()).toBe(false);
   await expect(page).not.toHaveTitle(appTitle);
 
+  // The service logs a request after answering it, so counts are polled.
+  const sessionChecks = (): number => service.log().split('GET /api/auth/me ').length - 1;
+  const beforeLoad = sessionChecks();
   await page.goto('/');
   await workerInControl(page);
-  const before = service.log().split('GET /api/auth/me ').length;
+  // The page asks for its session once at start.
+  await expect.poll(sessionChecks).toBe(beforeLoad + 1);
   expect(await fetchFails(page, '/api/auth/me')).toBe(false);
   expect(await fetchFails(page, '/api/auth/me?utm_source=x')).toBe(false);
-  expect(service.log().split('GET /api/auth/me ').length).toBe(before + 2);
+  await expect.poll(sessionChecks).toBe(beforeLoad + 3);
 });

@@ -28,6 +28,7 @@ test('the cards stand in order, with the closing lines, and pass the accessibili
   await openApp(page, '2026-12-15', '/settings');
   await openSettings(page);
   await expect(page.locator('.card > .section-label')).toHaveText([
+    'Account',
     'Data Management',
     'Default View',
     'Theme',
