@@ -5,23 +5,24 @@
 #include <iostream>
 #include <memory>
 
-#include "clock.h"
+#include "domain/clock.h"
+#include "domain/rate-limiter.h"
+#include "domain/secrets.h"
 #include "http/http-server.h"
-#include "mail-queue.h"
-#include "outbox-mailer.h"
-#include "rate-limiter.h"
-#include "secrets.h"
+#include "mail/mail-queue.h"
+#include "mail/outbox-mailer.h"
+#include "mail/smtp-mailer.h"
 #include "settings.h"
-#include "smtp-mailer.h"
-#include "store/sqlite-store.h"
+#include "store/sqlite/sqlite-store.h"
 
 namespace {
 using namespace vespane::server;
 
 std::unique_ptr<Mailer> make_mailer(const Settings& s, const Clock& clock) {
-    if (s.smtp_url.empty()) return std::make_unique<OutboxMailer>(s.outbox_dir(), s.mail_from, clock);
-    return std::make_unique<SmtpMailer>(SmtpSettings{s.smtp_url, s.smtp_user, s.smtp_password, s.mail_from},
-                                        clock);
+    if (s.smtp_url.empty())
+        return std::make_unique<OutboxMailer>(s.outbox_dir(), s.mail_from, clock);
+    return std::make_unique<SmtpMailer>(
+        SmtpSettings{s.smtp_url, s.smtp_user, s.smtp_password, s.mail_from}, clock);
 }
 
 int run(const Settings& settings) {
@@ -41,9 +42,9 @@ int run(const Settings& settings) {
         std::cerr << server.error().message << std::endl;
         return 1;
     }
-    std::cout << "Vespane service listening on http://" << settings.host << ":" << server.value()->port()
-              << " (public URL " << settings.public_url << ", data in " << settings.data_dir << ")"
-              << std::endl;
+    std::cout << "Vespane service listening on http://" << settings.host << ":"
+              << server.value()->port() << " (public URL " << settings.public_url << ", data in "
+              << settings.data_dir << ")" << std::endl;
     if (settings.smtp_url.empty())
         std::cout << "no SMTP server set: mail goes to " << settings.outbox_dir() << std::endl;
     server.value()->run();

@@ -1,9 +1,9 @@
 // What every domain operation works with: the store, the clock, mail, rate limits, settings.
 #pragma once
 
-#include "clock.h"
-#include "mail-queue.h"
-#include "rate-limiter.h"
+#include "domain/clock.h"
+#include "domain/rate-limiter.h"
+#include "mail/mail-queue.h"
 #include "settings.h"
 #include "store/store.h"
 

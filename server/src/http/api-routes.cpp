@@ -5,17 +5,17 @@
 
 #include <iostream>
 
-#include "accounts.h"
-#include "email-verification.h"
-#include "errors.h"
-#include "feedback.h"
+#include "domain/accounts.h"
+#include "domain/email-verification.h"
+#include "domain/errors.h"
+#include "domain/feedback.h"
+#include "domain/password-reset.h"
+#include "domain/sessions.h"
+#include "domain/share-links.h"
+#include "domain/sync-copies.h"
 #include "http/requests.h"
 #include "http/responses.h"
 #include "http/session-cookie.h"
-#include "password-reset.h"
-#include "sessions.h"
-#include "share-links.h"
-#include "sync-copies.h"
 
 namespace vespane::server {
 
@@ -29,7 +29,8 @@ std::optional<std::string> session_token(const Request& req) {
 }
 
 void sign_in(ServiceContext& ctx, Response& res, int status, const SignedIn& signed_in) {
-    res.set_header("Set-Cookie", session_cookie(signed_in.session_token, ctx.settings.secure_cookies()));
+    res.set_header("Set-Cookie",
+                   session_cookie(signed_in.session_token, ctx.settings.secure_cookies()));
     send_json(res, status, account_json(signed_in.account, true));
 }
 
@@ -153,12 +154,14 @@ nlohmann::json status_json(const ShareStatus& status) {
 }
 
 void share_status_route(ServiceContext& ctx, const Request& req, Response& res) {
-    with_account(ctx, req, res, [&](int64_t id) { send_json(res, 200, status_json(share_status(ctx, id))); });
+    with_account(ctx, req, res,
+                 [&](int64_t id) { send_json(res, 200, status_json(share_status(ctx, id))); });
 }
 
 void share_generate_route(ServiceContext& ctx, const Request& req, Response& res) {
-    with_account(ctx, req, res,
-                 [&](int64_t id) { send_json(res, 200, status_json(generate_share_link(ctx, id))); });
+    with_account(ctx, req, res, [&](int64_t id) {
+        send_json(res, 200, status_json(generate_share_link(ctx, id)));
+    });
 }
 
 void share_revoke_route(ServiceContext& ctx, const Request& req, Response& res) {
@@ -213,9 +216,10 @@ const std::vector<Route>& api_routes() {
 
 std::optional<RouteMatch> find_api_route(const std::string& method, const std::string& path) {
     for (const Route& route : api_routes()) {
-        bool path_matches = route.prefix ? path.starts_with(route.path) &&
-                                               path.find('/', route.path.size()) == std::string::npos
-                                         : path == route.path;
+        bool path_matches = route.prefix
+                                ? path.starts_with(route.path) &&
+                                      path.find('/', route.path.size()) == std::string::npos
+                                : path == route.path;
         if (!path_matches) continue;
         bool method_matches = route.method == method || (method == "HEAD" && route.method == "GET");
         if (!method_matches) continue;

@@ -1,8 +1,8 @@
 // Request body parsers.
 #include "http/requests.h"
 
+#include "domain/sync-records.h"
 #include "http/json-body.h"
-#include "sync-records.h"
 
 namespace vespane::server {
 
@@ -25,12 +25,12 @@ Result<T> parse_fields(const std::string& body, std::initializer_list<const char
 }  // namespace
 
 Result<RegisterRequest> parse_register(const std::string& body) {
-    return parse_fields<RegisterRequest>(
-        body, {"firstName", "email", "password"}, [](auto& r, std::string_view n, std::string v) {
-            if (n == "firstName") r.first_name = std::move(v);
-            if (n == "email") r.email = std::move(v);
-            if (n == "password") r.password = std::move(v);
-        });
+    return parse_fields<RegisterRequest>(body, {"firstName", "email", "password"},
+                                         [](auto& r, std::string_view n, std::string v) {
+                                             if (n == "firstName") r.first_name = std::move(v);
+                                             if (n == "email") r.email = std::move(v);
+                                             if (n == "password") r.password = std::move(v);
+                                         });
 }
 
 Result<LoginRequest> parse_login(const std::string& body) {
@@ -42,23 +42,25 @@ Result<LoginRequest> parse_login(const std::string& body) {
 }
 
 Result<NameRequest> parse_name(const std::string& body) {
-    return parse_fields<NameRequest>(body, {"firstName"},
-                                     [](auto& r, std::string_view, std::string v) { r.first_name = std::move(v); });
+    return parse_fields<NameRequest>(
+        body, {"firstName"},
+        [](auto& r, std::string_view, std::string v) { r.first_name = std::move(v); });
 }
 
 Result<PasswordRequest> parse_password(const std::string& body) {
-    return parse_fields<PasswordRequest>(body, {"password"},
-                                         [](auto& r, std::string_view, std::string v) { r.password = std::move(v); });
+    return parse_fields<PasswordRequest>(
+        body, {"password"},
+        [](auto& r, std::string_view, std::string v) { r.password = std::move(v); });
 }
 
 Result<TokenRequest> parse_token(const std::string& body) {
-    return parse_fields<TokenRequest>(body, {"token"},
-                                      [](auto& r, std::string_view, std::string v) { r.token = std::move(v); });
+    return parse_fields<TokenRequest>(
+        body, {"token"}, [](auto& r, std::string_view, std::string v) { r.token = std::move(v); });
 }
 
 Result<EmailRequest> parse_email(const std::string& body) {
-    return parse_fields<EmailRequest>(body, {"email"},
-                                      [](auto& r, std::string_view, std::string v) { r.email = std::move(v); });
+    return parse_fields<EmailRequest>(
+        body, {"email"}, [](auto& r, std::string_view, std::string v) { r.email = std::move(v); });
 }
 
 Result<ResetRequest> parse_reset(const std::string& body) {

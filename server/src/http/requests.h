@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "accounts.h"
-#include "feedback.h"
-#include "sync-copies.h"
+#include "domain/accounts.h"
+#include "domain/feedback.h"
+#include "domain/sync-copies.h"
 #include "vespane/result.h"
 
 namespace vespane::server {

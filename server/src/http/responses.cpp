@@ -3,17 +3,17 @@
 
 #include <cstring>
 
-#include "errors.h"
+#include "domain/errors.h"
 
 namespace vespane::server {
 
 int status_for(const Error& error) {
     static const std::pair<const char*, int> kStatuses[] = {
-        {errors::kNotSignedIn, 401},        {errors::kInvalidLogin, 401},
-        {errors::kWrongPassword, 403},      {errors::kEmailTaken, 409},
-        {errors::kTooManyAttempts, 429},    {errors::kNoSyncCopy, 404},
-        {errors::kShareLinkNotFound, 404},  {errors::kShareLinkExpired, 404},
-        {errors::kInternal, 500},           {"Could not store the password", 500},
+        {errors::kNotSignedIn, 401},       {errors::kInvalidLogin, 401},
+        {errors::kWrongPassword, 403},     {errors::kEmailTaken, 409},
+        {errors::kTooManyAttempts, 429},   {errors::kNoSyncCopy, 404},
+        {errors::kShareLinkNotFound, 404}, {errors::kShareLinkExpired, 404},
+        {errors::kInternal, 500},          {"Could not store the password", 500},
     };
     for (const auto& [text, status] : kStatuses)
         if (error.message == text) return status;
@@ -40,8 +40,10 @@ void send_error(Response& res, const Error& error) {
 }
 
 nlohmann::json account_json(const AccountView& a, bool with_salt) {
-    nlohmann::json out = {
-        {"id", a.id}, {"email", a.email}, {"firstName", a.first_name}, {"emailVerified", a.email_verified}};
+    nlohmann::json out = {{"id", a.id},
+                          {"email", a.email},
+                          {"firstName", a.first_name},
+                          {"emailVerified", a.email_verified}};
     if (with_salt) out["encryptionSalt"] = a.encryption_salt;
     return out;
 }

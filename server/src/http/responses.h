@@ -1,11 +1,10 @@
 // The one place where domain results become HTTP answers.
 #pragma once
 
-#include "http/message.h"
-
 #include <nlohmann/json.hpp>
 
-#include "accounts.h"
+#include "domain/accounts.h"
+#include "http/message.h"
 #include "vespane/result.h"
 
 namespace vespane::server {

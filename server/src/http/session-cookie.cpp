@@ -1,8 +1,8 @@
 // Session cookie parsing and writing.
 #include "http/session-cookie.h"
 
-#include "email-address.h"
-#include "sessions.h"
+#include "domain/email-address.h"
+#include "domain/sessions.h"
 
 namespace vespane::server {
 
@@ -24,14 +24,16 @@ std::optional<std::string> session_token_from(const std::string& header) {
 
 namespace {
 std::string attributes(long max_age, bool secure) {
-    std::string out = "; Path=/; Max-Age=" + std::to_string(max_age) + "; HttpOnly; SameSite=Strict";
+    std::string out =
+        "; Path=/; Max-Age=" + std::to_string(max_age) + "; HttpOnly; SameSite=Strict";
     if (secure) out += "; Secure";
     return out;
 }
 }  // namespace
 
 std::string session_cookie(const std::string& token, bool secure) {
-    return std::string(kSessionCookie) + "=" + token + attributes(kSessionLifetimeMs / 1000, secure);
+    return std::string(kSessionCookie) + "=" + token +
+           attributes(kSessionLifetimeMs / 1000, secure);
 }
 
 std::string expired_session_cookie(bool secure) {

@@ -1,0 +1,143 @@
+// Registration, login, renaming and deletion of accounts.
+#include "domain/accounts.h"
+
+#include "domain/email-address.h"
+#include "domain/email-verification.h"
+#include "domain/errors.h"
+#include "domain/secrets.h"
+#include "domain/sessions.h"
+
+namespace vespane::server {
+
+namespace {
+constexpr int64_t kMinute = 60 * 1000;
+constexpr RateLimit kRegisterPerClient{10, 60 * kMinute};
+// Failed attempts allowed from one address, over all accounts, and for one account from one
+// address. A guesser backs off; the account's owner elsewhere is never locked out.
+constexpr RateLimit kLoginFailuresPerClient{20, 15 * kMinute};
+constexpr RateLimit kLoginFailuresPerPair{5, 15 * kMinute};
+constexpr size_t kMaxFirstName = 100;
+
+Result<std::string> checked_first_name(const std::string& text) {
+    std::string name = trim(text);
+    if (name.empty()) return Error{errors::kFirstNameRequired};
+    if (character_count(name) > kMaxFirstName) return Error{errors::kFirstNameTooLong};
+    if (!is_single_line_text(name)) return Error{errors::kFirstNameNotOneLine};
+    return name;
+}
+
+// Password checks of one account from one client. Each attempt is counted before the check, so
+// that simultaneous guesses cannot all pass; a check that succeeds is given back.
+class LoginAttempt {
+public:
+    LoginAttempt(RateLimiter& limits, const std::string& email_key, const std::string& client)
+        : m_limits(limits),
+          m_pair_key("login:" + email_key + "|" + client),
+          m_client_key("login-ip:" + client) {}
+
+    /// Counts the attempt, or refuses it when either limit is reached.
+    bool begin() {
+        if (!m_limits.take(m_pair_key, kLoginFailuresPerPair)) return false;
+        if (m_limits.take(m_client_key, kLoginFailuresPerClient)) return true;
+        m_limits.give_back(m_pair_key);
+        return false;
+    }
+
+    void succeeded() {
+        m_limits.clear(m_pair_key);
+        m_limits.give_back(m_client_key);
+    }
+
+private:
+    RateLimiter& m_limits;
+    std::string m_pair_key;
+    std::string m_client_key;
+};
+
+// Verifying against this hash when no account matches keeps a login for an unknown address as
+// slow as one for a known address.
+const std::string& decoy_hash() {
+    static const std::string hash = hash_password(random_token()).value();
+    return hash;
+}
+}  // namespace
+
+AccountView view_of(const Account& a) {
+    return {a.id, a.email, a.first_name, a.email_verified, a.encryption_salt};
+}
+
+Result<void> check_new_password(const std::string& password) {
+    if (character_count(password) < 8) return Error{errors::kPasswordTooShort};
+    if (password.size() > 1024) return Error{errors::kPasswordTooLong};
+    return {};
+}
+
+Result<SignedIn> register_account(ServiceContext& ctx, const RegisterRequest& request,
+                                  const std::string& client) {
+    auto name = checked_first_name(request.first_name);
+    if (!name) return name.error();
+    std::string email = trim(request.email);
+    if (!is_plausible_email(email)) return Error{errors::kInvalidEmail};
+    if (auto ok = check_new_password(request.password); !ok) return ok.error();
+    if (!ctx.limits.take("register:" + client, kRegisterPerClient))
+        return Error{errors::kTooManyAttempts};
+
+    auto hash = hash_password(request.password);
+    if (!hash) return hash.error();
+    int64_t now = ctx.clock.now_ms();
+    NewAccount account{email, email_key(email), name.value(), hash.value(), random_salt(), now};
+    std::string verification = random_token();
+    NewSession session = new_session(now);
+    auto id =
+        ctx.store.create_account(account, verification_grant(verification, now), session.grant);
+    if (!id) return Error{errors::kEmailTaken};
+
+    send_verification_mail(ctx, email, account.first_name, verification);
+    AccountView view{*id, email, account.first_name, false, account.encryption_salt};
+    return SignedIn{view, session.token};
+}
+
+Result<SignedIn> login(ServiceContext& ctx, const LoginRequest& request,
+                       const std::string& client) {
+    std::string key = email_key(request.email);
+    LoginAttempt attempt(ctx.limits, key, client);
+    if (!attempt.begin()) return Error{errors::kTooManyAttempts};
+
+    auto account = ctx.store.account_by_email_key(key);
+    bool matches =
+        verify_password(account ? account->password_hash : decoy_hash(), request.password);
+    if (!account || !matches) return Error{errors::kInvalidLogin};
+    attempt.succeeded();
+    NewSession session = new_session(ctx.clock.now_ms());
+    ctx.store.add_session(account->id, session.grant);
+    return SignedIn{view_of(*account), session.token};
+}
+
+Result<AccountView> current_account(ServiceContext& ctx, int64_t account_id) {
+    auto account = ctx.store.account_by_id(account_id);
+    if (!account) return Error{errors::kNotSignedIn};
+    return view_of(*account);
+}
+
+Result<AccountView> rename_account(ServiceContext& ctx, int64_t account_id,
+                                   const std::string& first_name) {
+    auto name = checked_first_name(first_name);
+    if (!name) return name.error();
+    ctx.store.set_first_name(account_id, name.value());
+    return current_account(ctx, account_id);
+}
+
+Result<void> delete_account(ServiceContext& ctx, int64_t account_id, const std::string& password,
+                            const std::string& client) {
+    if (password.empty()) return Error{errors::kPasswordRequired};
+    auto account = ctx.store.account_by_id(account_id);
+    if (!account) return Error{errors::kNotSignedIn};
+    LoginAttempt attempt(ctx.limits, email_key(account->email), client);
+    if (!attempt.begin()) return Error{errors::kTooManyAttempts};
+    if (!verify_password(account->password_hash, password)) return Error{errors::kWrongPassword};
+    attempt.succeeded();
+    ctx.store.delete_account(account_id);
+    return {};
+}
+
+}  // namespace vespane::server

@@ -1,0 +1,44 @@
+// Upload and download of the sync copy. The download answer is rendered once at upload, so a
+// download is a read of one row.
+#include "domain/sync-copies.h"
+
+#include "domain/errors.h"
+#include "domain/iso-time.h"
+
+namespace vespane::server {
+
+namespace {
+nlohmann::json answer_for(const UploadRequest& request, const std::string& updated_at) {
+    nlohmann::json answer = nlohmann::json::object();
+    if (request.encrypted_data) {
+        answer["e2e"] = true;
+        answer["encryptedData"] = *request.encrypted_data;
+    } else {
+        for (const char* field : {"observations", "cycles", "settings"}) {
+            if (request.plain.contains(field)) answer[field] = request.plain.at(field);
+        }
+    }
+    answer["updatedAt"] = updated_at;
+    return answer;
+}
+}  // namespace
+
+Result<std::string> upload_sync_copy(ServiceContext& ctx, int64_t account_id,
+                                     const UploadRequest& request) {
+    bool has_plain = request.plain.is_object() && request.plain.contains("observations");
+    if (!request.encrypted_data && !has_plain) return Error{errors::kEmptyUpload};
+    if (request.encrypted_data && request.encrypted_data->empty())
+        return Error{errors::kEmptyUpload};
+    std::string updated_at = iso_time(ctx.clock.now_ms());
+    std::string answer = answer_for(request, updated_at).dump();
+    ctx.store.put_sync_copy(account_id, answer, updated_at, request.share_data);
+    return updated_at;
+}
+
+Result<std::string> download_sync_copy(ServiceContext& ctx, int64_t account_id) {
+    auto answer = ctx.store.sync_copy(account_id);
+    if (!answer) return Error{errors::kNoSyncCopy};
+    return std::move(*answer);
+}
+
+}  // namespace vespane::server

@@ -1,0 +1,36 @@
+// Sends mail on a thread of its own, so that requests never wait for (or reveal) mail delivery.
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "mail/mail.h"
+
+namespace vespane::server {
+
+class MailQueue {
+public:
+    explicit MailQueue(std::unique_ptr<Mailer> mailer);
+    /// Delivers what is still queued, then stops the thread.
+    ~MailQueue();
+    MailQueue(const MailQueue&) = delete;
+    MailQueue& operator=(const MailQueue&) = delete;
+
+    /// Queues a message; failures are logged by the mail thread (without the message's link).
+    void post(MailMessage message);
+
+private:
+    void run();
+
+    std::unique_ptr<Mailer> m_mailer;  // used by the mail thread only
+    std::mutex m_mutex;                // guards m_queue and m_stopping
+    std::condition_variable m_wake;
+    std::deque<MailMessage> m_queue;
+    bool m_stopping = false;
+    std::thread m_thread;  // the mail thread
+};
+
+}  // namespace vespane::server
