@@ -14,6 +14,7 @@ import {
   signIn,
   test,
 } from './account-fixtures';
+import { expectNoSeriousA11yViolations } from './helpers';
 import type { RealService } from './real-service';
 
 const secretNote = 'spotting after the long run';
@@ -130,8 +131,16 @@ test('a link made on the device opens in a fresh browser: the chart and its days
   await expect(details.locator('.obs-form-date')).toHaveText('Wed, Mar 12 2025');
   await expect(details.locator('dl')).toContainText('Peak day');
   await expect(details).toContainText('Read-only — shared chart');
+  await expectNoSeriousA11yViolations(practitioner);
   await practitioner.keyboard.press('Escape');
   await expect(details).toBeHidden();
+
+  for (const scheme of ['light', 'dark'] as const) {
+    await practitioner.emulateMedia({ colorScheme: scheme });
+    await practitioner.locator('.legend-item-toggle').click();
+    await expectNoSeriousA11yViolations(practitioner);
+    await practitioner.locator('.bip-popup').click();
+  }
 
   expect(await practitioner.content()).not.toContain(secretNote);
   // The key never leaves the browser: not in a request, not in the service's log.
@@ -269,6 +278,10 @@ test('revoking ends the link; a device without the key shows the bare link and s
     "This device is missing the share key, so this link can't be opened. Regenerate the link here to get a working one.",
   );
   await expect(sharingCard(second)).toContainText(/Link expires: /);
+  for (const scheme of ['light', 'dark'] as const) {
+    await second.emulateMedia({ colorScheme: scheme });
+    await expectNoSeriousA11yViolations(second, '.settings-sharing');
+  }
 
   page.once('dialog', (dialog) => {
     expect(dialog.message()).toBe(
