@@ -299,3 +299,28 @@ test('revoking ends the link; a device without the key shows the bare link and s
   await practitioner.goto(link);
   await expect(practitioner.locator('.empty-state h2')).toHaveText('Not Available');
 });
+
+test('the card says when the service fails: a status it cannot read, a link it cannot make', async ({
+  page,
+}) => {
+  await openReturning(page);
+  await register(page);
+  const reopenSettings = async () => {
+    await page.goto('/#/');
+    await page.goto('/#/settings');
+  };
+  await page.route('**/api/share/status', (route) => route.fulfill({ status: 500, body: '' }));
+  await reopenSettings();
+  await expect(sharingCard(page)).toContainText('Could not load sharing status.');
+  await expect(sharingCard(page).getByRole('button')).toHaveCount(0);
+
+  await page.unroute('**/api/share/status');
+  await page.route('**/api/share/generate', (route) =>
+    route.fulfill({ status: 500, body: '{"error":"Internal detail"}' }),
+  );
+  await reopenSettings();
+  const generate = sharingCard(page).getByRole('button', { name: 'Generate Share Link' });
+  await generate.click();
+  await expect(page.locator('.toast-error')).toHaveText('Failed to generate share link');
+  await expect(generate).toBeEnabled();
+});
