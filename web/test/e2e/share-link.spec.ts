@@ -110,6 +110,12 @@ test('a link made on the device opens in a fresh browser: the chart and its days
   const practitioner = await (await browser.newContext()).newPage();
   const requests: string[] = [];
   practitioner.on('request', (request) => requests.push(request.url()));
+  // The service's strict content policy would report anything loaded from elsewhere here.
+  const problems: string[] = [];
+  practitioner.on('console', (message) => {
+    if (message.type() === 'error') problems.push(message.text());
+  });
+  practitioner.on('pageerror', (error) => problems.push(error.message));
   await practitioner.goto(link);
   await expect(practitioner.getByRole('heading', { name: "Anna's Chart" })).toBeVisible();
   await expect(practitioner.locator('.cycle-row')).toHaveCount(2);
@@ -143,6 +149,7 @@ test('a link made on the device opens in a fresh browser: the chart and its days
   }
 
   expect(await practitioner.content()).not.toContain(secretNote);
+  expect(problems).toEqual([]);
   // The key never leaves the browser: not in a request, not in the service's log.
   for (const url of requests) {
     expect(url).not.toContain(key);
