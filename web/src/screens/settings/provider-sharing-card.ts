@@ -13,17 +13,13 @@ const errorText = (error: unknown, fallback: string): string =>
 
 /** The card for this render, or null when a newer render started while the status was read. */
 export async function providerSharingCard(context: SettingsContext): Promise<HTMLElement | null> {
-  let status: ShareStatus | undefined;
-  try {
-    status = await shareService.getStatus();
-  } catch {
-    status = undefined;
-  }
+  // A status that cannot be read is shown as such: the card then offers nothing to press.
+  const status = await shareService.getStatus().catch(() => undefined);
   if (!context.isCurrent()) return null;
   return settingsCard(
     'Provider Sharing',
     'settings-sharing',
-    el('div', { class: 'settings-column sharing-column' }, ...sharingContent(status, context)),
+    el('div', { class: 'settings-column' }, ...sharingContent(status, context)),
   );
 }
 
