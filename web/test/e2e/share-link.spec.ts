@@ -141,6 +141,18 @@ test('a link made on the device opens in a fresh browser: the chart and its days
   await practitioner.keyboard.press('Escape');
   await expect(details).toBeHidden();
 
+  // The zoom bar draws the page again and keeps its choice where the chart view keeps it.
+  const zoomTo = async (name: string) => {
+    await practitioner.getByRole('radio', { name }).click();
+    await expect(practitioner.getByRole('radio', { name })).toBeFocused();
+  };
+  await zoomTo('Compact zoom — smaller stamps');
+  await expect(practitioner.locator('.chart-container')).toHaveAttribute('data-zoom', 'compact');
+  expect(await practitioner.evaluate(() => localStorage.getItem('chartZoom'))).toBe('compact');
+  await zoomTo('Normal zoom');
+  await expect(practitioner.locator('.chart-container')).not.toHaveAttribute('data-zoom');
+  expect(await practitioner.evaluate(() => localStorage.getItem('chartZoom'))).toBeNull();
+
   for (const scheme of ['light', 'dark'] as const) {
     await practitioner.emulateMedia({ colorScheme: scheme });
     await practitioner.locator('.legend-item-toggle').click();
