@@ -1,6 +1,7 @@
-// Build of the pages: the application page, the site's own files and the offline worker.
+// Build of the pages: the application page, the share viewer, the site's own files and the offline
+// worker.
 import { resolve } from 'node:path';
-import { defineConfig, loadEnv } from 'vite';
+import { defineConfig, loadEnv, type Plugin } from 'vite';
 import { VitePWA } from 'vite-plugin-pwa';
 import { siteFiles } from './site/site-plugin';
 import { readSiteSettings } from './src/site-settings';
@@ -15,11 +16,31 @@ const navigationDenylist = [
   /^\/acknowledgments\/?$/,
 ];
 
+/**
+ * The offline plugin adds its worker registration to every page; the share viewer must not
+ * register the application's worker, so it is taken out of that page again.
+ */
+function viewerWithoutWorker(): Plugin {
+  return {
+    name: 'viewer-without-worker',
+    enforce: 'post',
+    apply: 'build',
+    transformIndexHtml: {
+      order: 'post',
+      handler: (html, context) =>
+        context.path.endsWith('/shared.html')
+          ? html.replace(/<script id="vite-plugin-pwa:register-sw"[^>]*><\/script>/, '')
+          : html,
+    },
+  };
+}
+
 export default defineConfig(({ mode }) => ({
   build: {
     rollupOptions: {
       input: {
         index: resolve(import.meta.dirname, 'index.html'),
+        shared: resolve(import.meta.dirname, 'shared.html'),
       },
     },
   },
@@ -40,5 +61,6 @@ export default defineConfig(({ mode }) => ({
         cleanupOutdatedCaches: true,
       },
     }),
+    viewerWithoutWorker(),
   ],
 }));

@@ -21,3 +21,6 @@ VESPANE_BENCH_SERVICE_URL="http://127.0.0.1:$port" node bench/run-bench.mjs acco
 # The offline web app against the release build of the service, hosting the shipped pages.
 VESPANE_SERVER_BIN="${VESPANE_SERVER_BIN:-$PWD/../build/release/server/vespane-server}" \
   npx playwright test -c bench/offline-app.config.ts
+
+# The share viewer's size and drawing time, on the shipped pages in dist/.
+npx playwright test -c bench/shared-viewer.config.ts

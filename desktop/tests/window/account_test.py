@@ -1,10 +1,12 @@
 """The account inside the real program, against the real service, driven through WebKitWebDriver:
 registration with a day recorded before uploads it through the program's bridge, the session
-survives a restart through the program's cookie jar, and a merge brings the account's days back.
+survives a restart through the program's cookie jar, a merge brings the account's days back, and
+a share link made in the program is copied through the web view's clipboard.
 
 Usage: account_test.py <the program with the built pages> <vespane-server>"""
 
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -82,6 +84,25 @@ return days.map((day) => day.mucusStretch);
 """
 
 
+GENERATE_SHARE_LINK = HELPERS + """
+location.hash = '#/settings';
+(await button('Generate Share Link')).click();
+const field = await waitFor(() => document.querySelector('input[aria-label="Share link"]'));
+return field.value;
+"""
+
+# A field to paste into, focused, so that a real Ctrl+V shows what the clipboard holds.
+PASTE_TARGET = HELPERS + """
+const copy = document.querySelector('.settings-sharing .btn-primary');
+await waitFor(() => copy.textContent === 'Copied!');
+const target = document.createElement('textarea');
+target.id = 'paste-target';
+document.body.append(target);
+target.focus();
+return true;
+"""
+
+
 class RealService:
     """vespane-server on a free loopback port with a fresh data folder, hosting the built pages."""
 
@@ -150,6 +171,23 @@ class AccountInTheProgram(unittest.TestCase):
         second = self.session()
         self.assertEqual(second.run(SIGNED_IN_AFTER_RESTART), "anna@example.org")
         self.assertEqual(second.run(CLEAR_AND_MERGE), ["10"])
+
+    def test_share_link_is_made_and_copied_in_the_program(self):
+        session = self.session()
+        self.assertIs(session.run(REGISTER_WITH_A_DAY), True)
+        link = session.run(GENERATE_SHARE_LINK)
+        shared = re.escape(self.service.url + "/shared/")
+        self.assertRegex(link, shared + r"[^#]+#[A-Za-z0-9+/]{43}=$")
+        self.assertTrue(self.service.wait_for_log("/api/share/generate 200"), self.service.log())
+
+        # The click and the keys go through WebDriver's input, as a user's would: the clipboard
+        # takes text only from a user's gesture.
+        copy = session.find(".settings-sharing .btn-primary")
+        session.command("POST", f"/element/{copy}/click", {})
+        self.assertIs(session.run(PASTE_TARGET), True)
+        paste = {"text": "\ue009v\ue000"}  # Ctrl+V, then the modifier released
+        session.command("POST", f"/element/{session.find('#paste-target')}/value", paste)
+        self.assertEqual(session.run("return document.getElementById('paste-target').value;"), link)
 
 
 if __name__ == "__main__":

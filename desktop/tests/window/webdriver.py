@@ -65,6 +65,11 @@ class Session:
     def url(self):
         return self.command("GET", "/url")
 
+    def find(self, selector):
+        """The WebDriver id of the first element matching the CSS selector."""
+        found = self.command("POST", "/element", {"using": "css selector", "value": selector})
+        return next(iter(found.values()))
+
     def run(self, script, *args):
         """Runs an async function body; its resolved value comes back."""
         wrapped = (

@@ -3,7 +3,8 @@
 import { connectAccount } from '../core';
 import { accountProfileCard } from '../screens/settings/account-profile';
 import { accountSignInCard } from '../screens/settings/account-sign-in';
-import { connectSettingsAccount } from '../screens/settings/settings-context';
+import { providerSharingCard } from '../screens/settings/provider-sharing-card';
+import { connectSettingsAccount, type SettingsContext } from '../screens/settings/settings-context';
 import { syncButtons } from '../screens/settings/sync-buttons';
 import type { AccountStartSeam } from '../start-up';
 import { showToast } from '../ui/toast';
@@ -27,6 +28,13 @@ async function uploadAfterChange(): Promise<void> {
   }
 }
 
+/** The Account card, and while signed in the Provider Sharing card after it. */
+async function leadingCards(context: SettingsContext): Promise<HTMLElement[]> {
+  if (!context.signedIn) return [accountSignInCard(context)];
+  const sharing = await providerSharingCard(context);
+  return sharing ? [accountProfileCard(context), sharing] : [accountProfileCard(context)];
+}
+
 function connectSettings(): void {
   connectSettingsAccount({
     checkAuth: () => authService.checkAuth(),
@@ -36,10 +44,7 @@ function connectSettings(): void {
       const { firstName, email } = authService.state;
       return { firstName, email };
     },
-    leadingCards: (context) =>
-      Promise.resolve([
-        context.signedIn ? accountProfileCard(context) : accountSignInCard(context),
-      ]),
+    leadingCards,
     syncButtons,
   });
 }

@@ -4,10 +4,10 @@ import { accountState, isSignedIn } from './account-state';
 import { cryptoService } from './crypto-service';
 import { callService, errorText } from './service-api';
 import { clearUploadPending, markSynced, markUploadPending } from './sync-markers';
+import { getShareKey } from './share-key';
 import { readSnapshot, sharePayload } from './sync-snapshot';
 
 export const retryDelays = [2000, 5000, 15000] as const;
-const shareKeyStorage = 'shareKey';
 
 let retryTimer: ReturnType<typeof setTimeout> | undefined;
 
@@ -34,7 +34,7 @@ async function encryptedBody(): Promise<Record<string, string>> {
   const body: Record<string, string> = {
     encryptedData: await cryptoService.encrypt(JSON.stringify(snapshot)),
   };
-  const shareKey = localStorage.getItem(shareKeyStorage);
+  const shareKey = getShareKey();
   if (shareKey) {
     const payload = sharePayload(snapshot, accountState().firstName);
     body.shareData = await cryptoService.encryptWithKey(JSON.stringify(payload), shareKey);

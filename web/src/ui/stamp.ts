@@ -1,12 +1,11 @@
 // The stamp element (coloured circle, symbol, heart, day and code labels) and the calendar's stamp dot.
-import {
-  formatObservationCode,
-  isFertileStamp,
-  isStampName,
-  monthDayLabel,
-  type DateKey,
-  type Observation,
-} from '../core';
+// Imported from the core's own files, not its index, so that the share viewer's bundle stays
+// free of the store.
+import type { DateKey } from '../core/date-key';
+import { monthDayLabel } from '../core/date-labels';
+import { formatObservationCode } from '../core/format-observation-code';
+import type { Observation } from '../core/records';
+import { isFertileStamp, isStampName } from '../core/stamp-names';
 import { el } from './dom';
 
 const numbered = /^(whiteBaby|greenBaby|yellowBaby)([123])$/;

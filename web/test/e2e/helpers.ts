@@ -9,9 +9,10 @@ export async function openAcknowledged(page: Page, fragment = ''): Promise<void>
   await expect(page.locator('#main-content')).toBeAttached();
 }
 
-/** Fails on any serious or critical axe-core violation on the page as it stands. */
-export async function expectNoSeriousA11yViolations(page: Page): Promise<void> {
-  const results = await new AxeBuilder({ page }).analyze();
+/** Fails on any serious or critical axe-core violation on the page as it stands, or within a part of it. */
+export async function expectNoSeriousA11yViolations(page: Page, within?: string): Promise<void> {
+  const builder = new AxeBuilder({ page });
+  const results = await (within ? builder.include(within) : builder).analyze();
   const serious = results.violations.filter(
     (v) => v.impact === 'serious' || v.impact === 'critical',
   );

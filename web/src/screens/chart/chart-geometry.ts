@@ -1,5 +1,7 @@
 // Where each day of a cycle row goes: column count, the row's extents and the kind of every cell.
-import { daysBetween, type Cycle, type DateKey } from '../../core';
+// The core's own file rather than its index, as in chart-table.ts.
+import { daysBetween, type DateKey } from '../../core/date-key';
+import type { Cycle } from '../../core/records';
 
 export const MIN_COLUMNS = 35;
 /**

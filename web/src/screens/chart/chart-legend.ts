@@ -17,16 +17,32 @@ function item(dotClass: string, text: string, dotText = ''): HTMLElement {
   );
 }
 
+export interface LegendOptions {
+  /** Adds the chick and intercourse items after the colours. */
+  symbols?: boolean;
+  /** The card the yellow item opens; by default the one written for the chart's owner. */
+  explanation?: () => HTMLElement;
+}
+
+function symbolItems(): HTMLElement[] {
+  return [
+    item('legend-dot-chick', 'Fertile day', '🐣'),
+    item('legend-dot-intercourse', 'Intercourse', '❤️'),
+  ];
+}
+
 /** The user's legend: the yellow item toggles the explanation card at the legend's end. */
-export function chartLegend(): HTMLElement {
+export function chartLegend(options: LegendOptions = {}): HTMLElement {
   const legend = el('div', { class: 'chart-legend' });
   for (const [colour, text] of STAMP_ITEMS) legend.append(item(`legend-dot-${colour}`, text));
   const yellow = legend.lastElementChild as HTMLElement;
+  if (options.symbols) legend.append(...symbolItems());
   yellow.classList.add('legend-item-toggle');
   yellow.setAttribute('role', 'button');
   yellow.setAttribute('tabindex', '0');
   yellow.setAttribute('aria-expanded', 'false');
-  const toggle = () => toggleExplanation(legend, yellow);
+  const explain = options.explanation ?? explanationCard;
+  const toggle = () => toggleExplanation(legend, yellow, explain);
   yellow.addEventListener('click', toggle);
   yellow.addEventListener('keydown', (event) => {
     if (event.key !== 'Enter' && event.key !== ' ') return;
@@ -40,21 +56,22 @@ export function chartLegend(): HTMLElement {
 export function sampleLegend(): HTMLElement {
   const legend = el('div', { class: 'chart-legend' });
   for (const [colour, text] of STAMP_ITEMS) legend.append(item(`legend-dot-${colour}`, text));
-  legend.append(
-    item('legend-dot-chick', 'Fertile day', '🐣'),
-    item('legend-dot-intercourse', 'Intercourse', '❤️'),
-  );
+  legend.append(...symbolItems());
   return legend;
 }
 
-function toggleExplanation(legend: HTMLElement, trigger: HTMLElement): void {
+function toggleExplanation(
+  legend: HTMLElement,
+  trigger: HTMLElement,
+  explanation: () => HTMLElement,
+): void {
   const open = legend.querySelector('.bip-popup');
   trigger.setAttribute('aria-expanded', String(!open));
   if (open) {
     open.remove();
     return;
   }
-  const card = explanationCard();
+  const card = explanation();
   card.addEventListener('click', () => {
     card.remove();
     trigger.setAttribute('aria-expanded', 'false');

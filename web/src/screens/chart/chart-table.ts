@@ -1,6 +1,9 @@
 // The chart table: a header of day numbers and one row of cells per cycle, newest first.
-import { addDays, monthDayLabel, type Cycle, type DateKey, type Observation } from '../../core';
-import { el } from '../../ui/dom';
+// Core files rather than the core's index keep the store out of the share viewer, which draws this table.
+import { addDays, type DateKey } from '../../core/date-key';
+import { monthDayLabel } from '../../core/date-labels';
+import type { Cycle, Observation } from '../../core/records';
+import { el, type Attrs } from '../../ui/dom';
 import { renderStamp } from '../../ui/stamp';
 import { makeChartGrid } from './chart-grid-keys';
 import { cellKinds, columnOf, columnsNeeded, type RowExtents } from './chart-geometry';
@@ -15,7 +18,8 @@ export interface ChartRow {
 
 export interface ChartActions {
   onStamp: (observation: Observation) => void;
-  onPlaceholder: (date: DateKey) => void;
+  /** Without it placeholders only mark the days, inert to clicks and keys. */
+  onPlaceholder?: (date: DateKey) => void;
 }
 
 export interface ChartTable {
@@ -108,19 +112,25 @@ function stampCell(observation: Observation, actions: ChartActions): HTMLElement
   return el('td', observation.isPeakDay === true ? { class: 'chart-peak-col' } : {}, stamp);
 }
 
-/** An empty dashed circle for a day not yet recorded; it opens the dialog for that date. */
+/**
+ * An empty dashed circle for a day not yet recorded; with `onPlaceholder` it is a button that
+ * opens the dialog for that date.
+ */
 function placeholder(date: DateKey, actions: ChartActions): HTMLElement {
   const label = monthDayLabel(date);
+  const { onPlaceholder } = actions;
+  const control: Attrs = onPlaceholder
+    ? {
+        role: 'button',
+        tabindex: 0,
+        'aria-label': `Record ${label}`,
+        'data-focus-key': `day-${date}`,
+        onclick: () => onPlaceholder(date),
+      }
+    : {};
   return el(
     'div',
-    {
-      class: 'stamp chart-placeholder',
-      role: 'button',
-      tabindex: 0,
-      'aria-label': `Record ${label}`,
-      'data-focus-key': `day-${date}`,
-      onclick: () => actions.onPlaceholder(date),
-    },
+    { class: 'stamp chart-placeholder', ...control },
     el('span', { class: 'stamp-day' }, label),
     el('span', { class: 'stamp-circle' }),
   );

@@ -1,0 +1,127 @@
+// The Provider Sharing card: the practitioner's read-only link, its copy and revoke buttons, or the
+// button that makes one. Shown only while signed in, after the Account card.
+import { shareService, type ShareStatus } from '../../account/share-service';
+import { el } from '../../ui/dom';
+import { showToast } from '../../ui/toast';
+import { blockButton, settingsCard, whileBusy } from './settings-card';
+import type { SettingsContext } from './settings-context';
+
+const copiedFor = 2000;
+
+const errorText = (error: unknown, fallback: string): string =>
+  error instanceof Error && error.message ? error.message : fallback;
+
+/** The card for this render, or null when a newer render started while the status was read. */
+export async function providerSharingCard(context: SettingsContext): Promise<HTMLElement | null> {
+  // A status that cannot be read is shown as such: the card then offers nothing to press.
+  const status = await shareService.getStatus().catch(() => undefined);
+  if (!context.isCurrent()) return null;
+  return settingsCard(
+    'Provider Sharing',
+    'settings-sharing',
+    el('div', { class: 'settings-column' }, ...sharingContent(status, context)),
+  );
+}
+
+function sharingContent(
+  status: ShareStatus | undefined,
+  context: SettingsContext,
+): (HTMLElement | null)[] {
+  if (!status) return [el('p', { class: 'sharing-error' }, 'Could not load sharing status.')];
+  if (status.active && status.url) return activeLink(status.url, status.expiresAt, context);
+  return noLink(context);
+}
+
+function activeLink(
+  url: string,
+  expiresAt: string | undefined,
+  context: SettingsContext,
+): (HTMLElement | null)[] {
+  const full = shareService.withKey(url);
+  const field = el('input', {
+    type: 'text',
+    class: 'sharing-link',
+    readonly: true,
+    'aria-label': 'Share link',
+    value: full ?? url,
+  });
+  const copy: HTMLButtonElement = blockButton('Copy Link', 'primary', () => copyLink(field, copy));
+  return [
+    el(
+      'p',
+      { class: 'sharing-text' },
+      'Your provider can view your charts at this link. They will see your last synced data.',
+    ),
+    expiresAt
+      ? el('p', { class: 'sharing-expiry' }, `Link expires: ${shortDate(expiresAt)}`)
+      : null,
+    field,
+    full
+      ? null
+      : el(
+          'p',
+          { class: 'field-hint sharing-missing-key' },
+          "This device is missing the share key, so this link can't be opened. Regenerate the link here to get a working one.",
+        ),
+    copy,
+    blockButton('Revoke Link', 'danger', () => revokeLink(context)),
+  ];
+}
+
+function shortDate(iso: string): string {
+  const date = new Date(iso);
+  return Number.isNaN(date.getTime()) ? iso : date.toLocaleDateString();
+}
+
+/**
+ * Copies through the clipboard API; where the web view refuses it, the field's selected text is
+ * copied the older way, and failing that she is told to copy the selected link herself.
+ */
+async function copyLink(field: HTMLInputElement, button: HTMLButtonElement): Promise<void> {
+  try {
+    await navigator.clipboard.writeText(field.value);
+  } catch {
+    field.select();
+    if (!document.execCommand('copy')) {
+      showToast('Could not copy the link — it is selected, copy it from the field', 'error');
+      return;
+    }
+  }
+  button.textContent = 'Copied!';
+  setTimeout(() => (button.textContent = 'Copy Link'), copiedFor);
+}
+
+async function revokeLink(context: SettingsContext): Promise<void> {
+  const question =
+    'Revoke this share link? Your provider will no longer be able to view your charts.';
+  if (!confirm(question)) return;
+  try {
+    await shareService.revoke();
+  } catch (error) {
+    showToast(errorText(error, 'Failed to revoke share link'), 'error');
+    return;
+  }
+  context.rerender();
+}
+
+function noLink(context: SettingsContext): HTMLElement[] {
+  const generate: HTMLButtonElement = blockButton('Generate Share Link', 'primary', () =>
+    whileBusy(generate, async () => {
+      try {
+        await shareService.generate();
+      } catch (error) {
+        showToast(errorText(error, 'Failed to generate share link'), 'error');
+        return;
+      }
+      context.rerender();
+    }),
+  );
+  return [
+    el(
+      'p',
+      { class: 'sharing-text' },
+      'Generate a link to share your charts with your FertilityCare Practitioner. They will see a read-only view of your synced data.',
+    ),
+    generate,
+  ];
+}
