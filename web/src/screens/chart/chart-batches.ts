@@ -16,8 +16,8 @@ export interface RowBatch {
 /** Older cycles are read and built this many at a time. */
 export const LATER_BATCH = 16;
 
-/** Rows shorter than a chart row at each zoom, so that a tall window is filled by the first batch. */
-const rowHeightAtMost: Record<ChartZoom, number> = { normal: 80, compact: 60, trend: 24 };
+/** A little less than a chart row's height with its spacing at each zoom, so the first batch fills the window. */
+const rowHeightAtMost: Record<ChartZoom, number> = { normal: 90, compact: 70, trend: 40 };
 
 /** How many of the newest rows fill a window `height` pixels tall at a zoom, with one to spare. */
 export function firstRowCount(zoom: ChartZoom, height: number): number {
