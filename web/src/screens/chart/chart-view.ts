@@ -87,12 +87,7 @@ async function renderUserChart(
   const today = todayKey();
   const zoom = readChartZoom();
   const [first, ...later] = rowBatches(cycles, firstRowCount(zoom, window.innerHeight));
-  // Every read starts now; the store answers them while the rows before are being built.
-  const reads = [first!, ...later].map((batch) =>
-    observationService.getFrom(batch.from, batch.before),
-  );
-  for (const read of reads) read.catch(() => undefined);
-  const firstDays = await quietly(reads[0]!);
+  const firstDays = await quietly(observationService.getFrom(first!.from, first!.before));
   if (!firstDays || !current()) return;
   const rows = batchRows(cycles, first!, firstDays, today);
   // Cycles after the first batch are closed: their width needs no days.
@@ -111,12 +106,16 @@ async function renderUserChart(
     chartToolbar(zoom, (mode) => chooseZoom(container, mode, () => renderChartView(container))),
   );
   const chart = placeChart(container, rows, columns, actions, zoom);
+  // The older batches' reads start together once the first rows are in; the store answers each
+  // while the batches before it are being built.
+  const reads = later.map((batch) => observationService.getFrom(batch.from, batch.before));
+  for (const read of reads) read.catch(() => undefined);
   // The older rows are built apart from the page between pieces of input and drawing, and go in
   // together, so the table is laid out once more rather than once per piece.
   const older = document.createDocumentFragment();
   for (const [i, batch] of later.entries()) {
     await nextTask();
-    const days = await quietly(reads[i + 1]!);
+    const days = await quietly(reads[i]!);
     if (!current()) return;
     if (!days) break;
     older.append(chart.moreRows(batchRows(cycles, batch, days, today)));
