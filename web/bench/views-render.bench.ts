@@ -1,6 +1,7 @@
 // Render cost of the chart (at each zoom), calendar and insights screens on the 10-year chart, from
 // the call to the end of layout, against putting the finished screen's HTML into an empty container
-// with innerHTML and forcing layout.
+// with innerHTML and forcing layout. For the chart also the time until its first (newest) rows are
+// in and laid out, against the same baseline.
 import '../src/styles/index.css';
 import { addDays, cycleService, daysBetween, db, todayKey } from '../src/core/index';
 import { renderCalendarView, resetCalendarMonth } from '../src/screens/calendar/calendar-view';
@@ -15,37 +16,71 @@ const warmUps = 2;
 
 const nextFrame = () => new Promise((resolve) => requestAnimationFrame(resolve));
 
-/** Median time of `work` followed by a forced layout of `root`, after warm-ups. */
-async function timeRenders(root: HTMLElement, work: () => unknown): Promise<number> {
-  const times: number[] = [];
-  for (let i = 0; i < warmUps + runs; i++) {
-    await nextFrame();
-    const start = performance.now();
-    await work();
-    void root.offsetHeight;
-    const end = performance.now();
-    if (i >= warmUps) times.push(end - start);
-  }
-  return median(times);
+/** Times of one run: to the end of layout after the work settles, and to the first cycle row's layout. */
+interface Run {
+  done: number;
+  firstRows: number;
 }
 
+/**
+ * Runs `work` and forces a layout of `root` after it; meanwhile a mutation observer notes when
+ * the first chart row goes in and forces layout then too (the end time when no row ever does).
+ */
+async function timeRun(root: HTMLElement, work: () => unknown): Promise<Run> {
+  await nextFrame();
+  let rowsAt = Number.NaN;
+  const watch = new MutationObserver(() => {
+    if (!Number.isNaN(rowsAt) || !root.querySelector('.cycle-row')) return;
+    void root.offsetHeight;
+    rowsAt = performance.now();
+  });
+  watch.observe(root, { childList: true, subtree: true });
+  const start = performance.now();
+  await work();
+  void root.offsetHeight;
+  const end = performance.now();
+  watch.disconnect();
+  return { done: end - start, firstRows: (Number.isNaN(rowsAt) ? end : rowsAt) - start };
+}
+
+const ratio = (time: number, baseline: number) => `${(time / baseline).toFixed(2)}x baseline`;
+
+/**
+ * Renders and the innerHTML baseline take turns, so that both see the same load on a shared
+ * machine; the figures are the medians of each.
+ */
 async function compare(
   root: HTMLElement,
   label: string,
   render: () => unknown,
   report: (line: string) => void,
 ): Promise<void> {
-  const rendered = await timeRenders(root, render);
+  for (let i = 0; i < warmUps; i++) await timeRun(root, render);
   const html = root.innerHTML;
   const cells = root.querySelectorAll('*').length;
-  const baseline = await timeRenders(root, () => {
+  const baseline = () => {
     root.replaceChildren();
     root.innerHTML = html;
-  });
+  };
+  await timeRun(root, baseline);
+  const renders: Run[] = [];
+  const baselines: number[] = [];
+  for (let i = 0; i < runs; i++) {
+    renders.push(await timeRun(root, render));
+    baselines.push((await timeRun(root, baseline)).done);
+  }
+  const done = median(renders.map((run) => run.done));
+  const base = median(baselines);
   report(
-    `${label}: render median ${ms(rendered)}, innerHTML baseline median ${ms(baseline)}, ` +
-      `${(rendered / baseline).toFixed(2)}x baseline (${cells} elements, ${runs} runs)`,
+    `${label}: render median ${ms(done)}, innerHTML baseline median ${ms(base)}, ` +
+      `${ratio(done, base)} (${cells} elements, ${runs} runs)`,
   );
+  if (root.querySelector('.cycle-row')) {
+    const firstRows = median(renders.map((run) => run.firstRows));
+    report(
+      `${label}, first rows: median ${ms(firstRows)}, ${ratio(firstRows, base)} of the whole chart`,
+    );
+  }
 }
 
 export default async function viewsRender({ root, report }: BenchContext): Promise<void> {

@@ -14,6 +14,16 @@ function getAll(): Promise<Cycle[]> {
   return db.cycles.orderBy('startDate').toArray();
 }
 
+/** Whether any cycle is stored, without reading them. */
+async function any(): Promise<boolean> {
+  return (await db.cycles.count()) > 0;
+}
+
+/** Cycles that start between two dates, both included, in start-date order. */
+function getStartingBetween(from: DateKey, to: DateKey): Promise<Cycle[]> {
+  return db.cycles.where('startDate').between(from, to, true, true).toArray();
+}
+
 function getById(id: number): Promise<Cycle | undefined> {
   return db.cycles.get(id);
 }
@@ -83,6 +93,8 @@ function getStampContext(date: DateKey): Promise<StampContext> {
 
 export const cycleService = {
   getAll,
+  any,
+  getStartingBetween,
   getById,
   evaluateCycles,
   assignObservationsToCycle,

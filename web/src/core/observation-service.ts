@@ -76,8 +76,21 @@ function getRange(from: DateKey, to: DateKey): Promise<Observation[]> {
   return db.observations.where('date').between(from, to, true, true).toArray();
 }
 
+/** Days from `from` up to, not including, `before`; every later day when `before` is not given. */
+function getFrom(from: DateKey, before?: DateKey): Promise<Observation[]> {
+  const days = db.observations.where('date');
+  if (before === undefined) return days.aboveOrEqual(from).toArray();
+  if (from >= before) return Promise.resolve([]);
+  return days.between(from, before, true, false).toArray();
+}
+
 function getByCycle(cycleId: number): Promise<Observation[]> {
   return db.observations.where('cycleId').equals(cycleId).sortBy('date');
+}
+
+/** How many days are charted, counted on the store's key without reading them. */
+function count(): Promise<number> {
+  return db.observations.count();
 }
 
 function getAll(): Promise<Observation[]> {
@@ -94,7 +107,9 @@ export const observationService = {
   delete: remove,
   getByDate,
   getRange,
+  getFrom,
   getByCycle,
   getAll,
+  count,
   recomputeAllStamps,
 };

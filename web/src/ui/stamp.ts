@@ -45,6 +45,30 @@ export interface StampOptions {
   onClick?: () => void;
 }
 
+/** Stamp element shapes by what they show, built once and cloned: a chart draws thousands. */
+const shapes = new Map<string, HTMLElement>();
+
+function stampShape(withDate: boolean, withCode: boolean): HTMLElement {
+  const key = `${withDate} ${withCode}`;
+  let shape = shapes.get(key);
+  if (!shape) {
+    shape = el(
+      'div',
+      { class: 'stamp', role: 'img' },
+      withDate && el('span', { class: 'stamp-day' }),
+      el(
+        'span',
+        { class: 'stamp-circle' },
+        document.createTextNode(''),
+        el('span', { class: 'stamp-intercourse', 'aria-hidden': 'true' }, '\u2764\uFE0F'),
+      ),
+      withCode && el('span', { class: 'stamp-code' }),
+    );
+    shapes.set(key, shape);
+  }
+  return shape.cloneNode(true) as HTMLElement;
+}
+
 /**
  * The stamp element of a day; with no observation, a plain green circle. A stored name outside the
  * seventeen (even one that looks like "greenBaby4") draws as plain green rather than uncoloured.
@@ -56,36 +80,31 @@ export function renderStamp(
   const stored = observation?.stamp;
   const name: string = isStampName(stored) ? stored : 'green';
   const intercourse = observation?.intercourse === true;
-  const container = el('div', {
-    class: [
-      'stamp',
-      stampClassName(name),
-      options.large && 'stamp-lg',
-      intercourse && 'has-intercourse',
-    ]
-      .filter(Boolean)
-      .join(' '),
-    role: 'img',
-    'aria-label': stampLabel(name, intercourse),
-  });
-  if (options.showDate)
-    container.append(el('span', { class: 'stamp-day' }, monthDayLabel(options.showDate)));
-  container.append(
-    el(
-      'span',
-      { class: 'stamp-circle' },
-      stampSymbol(name),
-      el('span', { class: 'stamp-intercourse', 'aria-hidden': 'true' }, '\u2764\uFE0F'),
-    ),
-  );
-  if (observation && options.showCode !== false) {
+  const withCode = observation !== null && observation !== undefined && options.showCode !== false;
+  const container = stampShape(Boolean(options.showDate), withCode);
+  container.className = [
+    'stamp',
+    stampClassName(name),
+    options.large && 'stamp-lg',
+    intercourse && 'has-intercourse',
+  ]
+    .filter(Boolean)
+    .join(' ');
+  container.setAttribute('aria-label', stampLabel(name, intercourse));
+  let part = container.firstElementChild!;
+  if (options.showDate) {
+    part.textContent = monthDayLabel(options.showDate);
+    part = part.nextElementSibling!;
+  }
+  (part.firstChild as Text).data = stampSymbol(name);
+  if (withCode) {
     const { bleeding, mucusStretch, mucusCharacteristics, frequency, brown } = observation;
-    container.append(
-      el(
-        'span',
-        { class: 'stamp-code' },
-        formatObservationCode(bleeding, mucusStretch, mucusCharacteristics, frequency, brown),
-      ),
+    part.nextElementSibling!.textContent = formatObservationCode(
+      bleeding,
+      mucusStretch,
+      mucusCharacteristics,
+      frequency,
+      brown,
     );
   }
   if (options.onClick) makeClickable(container, options.onClick);

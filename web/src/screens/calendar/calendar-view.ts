@@ -42,19 +42,21 @@ interface MonthData {
 
 export async function renderCalendarView(container: HTMLElement): Promise<void> {
   const current = claimRender(container);
-  const cycles = await quietly(cycleService.getAll());
-  if (!cycles || !current()) return;
   const sampleDismissed = Boolean(localStorage.getItem('sampleDismissed'));
-  displayed ??= initialMonth(cycles.length > 0, sampleDismissed, todayKey(), SAMPLE_MONTH);
+  if (displayed === undefined) {
+    const hasCycles = await quietly(cycleService.any());
+    if (hasCycles === undefined || !current()) return;
+    displayed ??= initialMonth(hasCycles, sampleDismissed, todayKey(), SAMPLE_MONTH);
+  }
   const month = displayed;
   const go = (next: YearMonth) => {
     displayed = next;
     void keepingFocus(container, () => renderCalendarView(container));
   };
+  const data = await quietly(monthData(month, sampleDismissed));
+  if (!data || !current()) return;
   const days = gridHead(month);
   container.replaceChildren(monthNav(month, go), days);
-  const data = await quietly(monthData(month, cycles, sampleDismissed));
-  if (!data || !current()) return;
   const today = todayKey();
   for (const date of monthDateKeys(month.year, month.month))
     days.append(dayButton(date, data, today));
@@ -82,21 +84,22 @@ async function quietly<T>(read: Promise<T>): Promise<T | undefined> {
   }
 }
 
-async function monthData(
-  month: YearMonth,
-  cycles: Cycle[],
-  sampleDismissed: boolean,
-): Promise<MonthData> {
+/** The month's days and cycle starts: read only for that month, together, from the store. */
+async function monthData(month: YearMonth, sampleDismissed: boolean): Promise<MonthData> {
   const [from, to] = monthRange(month);
-  if (cycles.length > 0) {
-    const days = await observationService.getRange(from, to);
-    return collect(days, cycles, false);
-  }
+  const [hasCycles, starts, days] = await Promise.all([
+    cycleService.any(),
+    cycleService.getStartingBetween(from, to),
+    observationService.getRange(from, to),
+  ]);
+  if (hasCycles) return collect(days, starts, false);
   if (sampleDismissed) return collect([], [], false);
   // A fresh copy: edits made on the sample chart never show here.
   const sample = buildSampleChartData();
-  const days = allSampleObservations(sample).filter((day) => day.date >= from && day.date <= to);
-  return collect(days, sample.cycles, true);
+  const sampleDays = allSampleObservations(sample).filter(
+    (day) => day.date >= from && day.date <= to,
+  );
+  return collect(sampleDays, sample.cycles, true);
 }
 
 function collect(days: Observation[], cycles: Cycle[], sample: boolean): MonthData {

@@ -1,7 +1,8 @@
 // The chart table as one tab stop: arrow keys move between its days (stamps and placeholders),
 // as in the grid pattern of WAI-ARIA, so the add button and the navigation stay a Tab away.
 
-const daySelector = '.stamp-clickable, .chart-placeholder[role="button"]';
+/** The days of the chart: stamps, and placeholders where they are buttons. */
+export const daySelector = '.stamp-clickable, .chart-placeholder[role="button"]';
 
 /** The days of a row in column order. */
 function daysOf(row: Element): HTMLElement[] {

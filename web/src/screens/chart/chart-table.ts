@@ -5,7 +5,7 @@ import { monthDayLabel } from '../../core/date-labels';
 import type { Cycle, Observation } from '../../core/records';
 import { el, type Attrs } from '../../ui/dom';
 import { renderStamp } from '../../ui/stamp';
-import { makeChartGrid } from './chart-grid-keys';
+import { daySelector, makeChartGrid } from './chart-grid-keys';
 import { cellKinds, columnOf, columnsNeeded, type RowExtents } from './chart-geometry';
 
 export interface ChartRow {
@@ -26,6 +26,20 @@ export interface ChartTable {
   table: HTMLTableElement;
   /** The last cell of the first (newest) row that holds a stamp. */
   lastStampCell: HTMLElement | undefined;
+  /**
+   * Builds further (older) rows apart from the page, for the end of the table's body: a long chart
+   * shows its newest rows first and adds the rest in one piece once they are built.
+   */
+  moreRows(rows: readonly ChartRow[]): DocumentFragment;
+}
+
+/** What a tap on a day does: the stamp's observation to edit, or the placeholder's date to record. */
+type DayTaps = WeakMap<Element, Observation | DateKey>;
+
+/** What the rows' days need: the taps to fill in, and whether placeholders are buttons. */
+interface RowDays {
+  taps: DayTaps;
+  placeholdersAct: boolean;
 }
 
 export function chartTable(
@@ -33,10 +47,12 @@ export function chartTable(
   columns: number,
   actions: ChartActions,
 ): ChartTable {
+  const taps: DayTaps = new WeakMap();
+  const days: RowDays = { taps, placeholdersAct: actions.onPlaceholder !== undefined };
   const body = el('tbody');
   let lastStampCell: HTMLElement | undefined;
   rows.forEach((row, i) => {
-    const { tr, lastStamp } = cycleRow(row, columns, actions);
+    const { tr, lastStamp } = cycleRow(row, columns, days);
     if (i === 0) lastStampCell = lastStamp;
     body.append(tr);
   });
@@ -46,9 +62,16 @@ export function chartTable(
     el('thead', {}, headerRow(columns)),
     body,
   );
+  // One listener for every day of the table, also for rows added later.
+  table.addEventListener('click', (event) => tapDay(event, taps, actions));
   table.addEventListener('keydown', (event) => activateWithKeys(event));
   makeChartGrid(table, lastStampCell);
-  return { table, lastStampCell };
+  const moreRows = (more: readonly ChartRow[]) => {
+    const fragment = document.createDocumentFragment();
+    for (const row of more) fragment.append(cycleRow(row, columns, days).tr);
+    return fragment;
+  };
+  return { table, lastStampCell, moreRows };
 }
 
 function headerRow(columns: number): HTMLTableRowElement {
@@ -69,7 +92,7 @@ function cycleLabel(row: ChartRow): HTMLElement {
   );
 }
 
-function cycleRow(row: ChartRow, columns: number, actions: ChartActions) {
+function cycleRow(row: ChartRow, columns: number, days: RowDays) {
   const byColumn = new Map<number, Observation>();
   for (const observation of row.observations) {
     byColumn.set(columnOf(row.cycle.startDate, observation.date), observation);
@@ -84,10 +107,10 @@ function cycleRow(row: ChartRow, columns: number, actions: ChartActions) {
   for (const [i, kind] of kinds.entries()) {
     const d = i + 1;
     if (kind === 'stamp') {
-      lastStamp = stampCell(byColumn.get(d)!, actions);
+      lastStamp = stampCell(byColumn.get(d)!, days.taps);
       tr.append(lastStamp);
     } else if (kind === 'placeholder') {
-      tr.append(el('td', {}, placeholder(addDays(row.cycle.startDate, i), actions)));
+      tr.append(el('td', {}, placeholder(addDays(row.cycle.startDate, i), days)));
     } else {
       // Beyond-the-cycle and blank cells only ever end a row: one cell spans them all.
       tr.append(
@@ -102,45 +125,56 @@ function cycleRow(row: ChartRow, columns: number, actions: ChartActions) {
   return { tr, lastStamp };
 }
 
-function stampCell(observation: Observation, actions: ChartActions): HTMLElement {
-  const stamp = renderStamp(observation, {
-    showDate: observation.date,
-    showCode: true,
-    onClick: () => actions.onStamp(observation),
-  });
+/** A stamp cell; the grid makes one day of the table its tab stop, so days start out of the tab order. */
+function stampCell(observation: Observation, taps: DayTaps): HTMLElement {
+  const stamp = renderStamp(observation, { showDate: observation.date, showCode: true });
+  stamp.classList.add('stamp-clickable');
+  stamp.tabIndex = -1;
   stamp.dataset.focusKey = `day-${observation.date}`;
-  return el('td', observation.isPeakDay === true ? { class: 'chart-peak-col' } : {}, stamp);
+  taps.set(stamp, observation);
+  const cell = document.createElement('td');
+  if (observation.isPeakDay === true) cell.className = 'chart-peak-col';
+  cell.append(stamp);
+  return cell;
 }
 
 /**
- * An empty dashed circle for a day not yet recorded; with `onPlaceholder` it is a button that
- * opens the dialog for that date.
+ * An empty dashed circle for a day not yet recorded: a button that opens the dialog for that date,
+ * or only a mark where the table has no `onPlaceholder`.
  */
-function placeholder(date: DateKey, actions: ChartActions): HTMLElement {
+function placeholder(date: DateKey, days: RowDays): HTMLElement {
   const label = monthDayLabel(date);
-  const { onPlaceholder } = actions;
-  const control: Attrs = onPlaceholder
+  const control: Attrs = days.placeholdersAct
     ? {
         role: 'button',
-        tabindex: 0,
+        tabindex: -1,
         'aria-label': `Record ${label}`,
         'data-focus-key': `day-${date}`,
-        onclick: () => onPlaceholder(date),
       }
     : {};
-  return el(
+  const node = el(
     'div',
     { class: 'stamp chart-placeholder', ...control },
     el('span', { class: 'stamp-day' }, label),
     el('span', { class: 'stamp-circle' }),
   );
+  if (days.placeholdersAct) days.taps.set(node, date);
+  return node;
 }
 
-/** Enter and Space work on a placeholder as a click does (stamps handle their own keys). */
+function tapDay(event: MouseEvent, taps: DayTaps, actions: ChartActions): void {
+  const day = (event.target as Element).closest(daySelector);
+  const tap = day && taps.get(day);
+  if (tap === undefined || tap === null) return;
+  if (typeof tap === 'string') actions.onPlaceholder?.(tap);
+  else actions.onStamp(tap);
+}
+
+/** Enter and Space work on a day as a click does. */
 function activateWithKeys(event: KeyboardEvent): void {
   if (event.defaultPrevented || (event.key !== 'Enter' && event.key !== ' ')) return;
   const target = event.target as HTMLElement;
-  if (!target.matches('.chart-placeholder')) return;
+  if (!target.matches(daySelector)) return;
   event.preventDefault();
   target.click();
 }

@@ -4,16 +4,19 @@ import {
   observationService,
   todayKey,
   type Cycle,
+  type DateKey,
   type Observation,
 } from '../../core';
 import '../../styles/chart.css';
 import { el } from '../../ui/dom';
 import { keepingFocus, returnFocus } from '../../ui/focus-keys';
 import { claimRender } from '../../ui/latest-render';
+import { nextTask } from '../../ui/next-task';
 import { openObservationDialog, type ObservationDialogSource } from '../entry-dialog/entry-dialog';
 import { columnCount, columnsNeeded, rowExtents, sampleRowExtents } from './chart-geometry';
 import { chartLegend, sampleLegend } from './chart-legend';
-import { chartTable, type ChartActions, type ChartRow } from './chart-table';
+import { firstRowCount, rowBatches, type RowBatch } from './chart-batches';
+import { chartTable, type ChartActions, type ChartRow, type ChartTable } from './chart-table';
 import { chartToolbar } from './chart-toolbar';
 import { readChartZoom, writeChartZoom, type ChartZoom } from './chart-zoom';
 import {
@@ -27,6 +30,10 @@ import {
 const FORCE_SAMPLE = 'forceSampleChart';
 const SAMPLE_DISMISSED = 'sampleDismissed';
 
+/**
+ * Draws the chart screen. A long chart shows its newest rows first and adds the older ones when
+ * they are built; the returned promise settles once every row is in (or the render was replaced).
+ */
 export async function renderChartView(container: HTMLElement): Promise<void> {
   const current = claimRender(container);
   container.replaceChildren();
@@ -34,57 +41,86 @@ export async function renderChartView(container: HTMLElement): Promise<void> {
     renderSampleChart(container);
     return;
   }
-  const read = await readChart();
-  if (!read || !current()) return;
-  const { cycles, days } = read;
+  const cycles = await quietly(cycleService.getAll());
+  if (!cycles || !current()) return;
   if (cycles.length === 0) {
     if (localStorage.getItem(SAMPLE_DISMISSED)) showEmptyState(container);
     else renderSampleChart(container);
     return;
   }
-  renderUserChart(container, cycles, days);
+  await renderUserChart(container, cycles, current);
 }
 
-/** All cycles in start order with each one's days; undefined when the store cannot be read. */
-async function readChart(): Promise<{ cycles: Cycle[]; days: Observation[][] } | undefined> {
+/** A store read that fails leaves the view as far as it was built, without a message. */
+async function quietly<T>(read: Promise<T>): Promise<T | undefined> {
   try {
-    const [cycles, all] = await Promise.all([cycleService.getAll(), observationService.getAll()]);
-    return { cycles, days: groupByCycle(cycles, all) };
+    return await read;
   } catch {
-    // A failed read leaves the view as far as it was built, without a message.
     return undefined;
   }
 }
 
-/** Each cycle's days in date order, from one read of all days (one query per cycle costs far more). */
-function groupByCycle(cycles: Cycle[], all: Observation[]): Observation[][] {
-  const byCycle = new Map<number, Observation[]>(cycles.map((cycle) => [cycle.id!, []]));
-  for (const day of all) {
+/** The rows of a batch, newest first, from the days read for it. */
+function batchRows(
+  cycles: readonly Cycle[],
+  batch: RowBatch,
+  days: readonly Observation[],
+  today: DateKey,
+): ChartRow[] {
+  const byCycle = new Map<number, Observation[]>(batch.cycles.map((i) => [cycles[i]!.id!, []]));
+  for (const day of days) {
     if (day.cycleId !== undefined) byCycle.get(day.cycleId)?.push(day);
   }
-  return cycles.map((cycle) => byCycle.get(cycle.id!)!);
-}
-
-function renderUserChart(container: HTMLElement, cycles: Cycle[], days: Observation[][]): void {
-  const today = todayKey();
-  const rows: ChartRow[] = cycles.map((cycle, i) => {
-    const observations = days[i]!;
+  return batch.cycles.map((i) => {
+    const cycle = cycles[i]!;
+    const observations = byCycle.get(cycle.id!)!;
     const extents = rowExtents(cycle, observations.at(-1)?.date, today);
     return { number: i + 1, cycle, observations, extents };
   });
-  const columns = columnCount(rows.map((row) => columnsNeeded(row.extents)));
+}
+
+async function renderUserChart(
+  container: HTMLElement,
+  cycles: Cycle[],
+  current: () => boolean,
+): Promise<void> {
+  const today = todayKey();
+  const zoom = readChartZoom();
+  const [first, ...later] = rowBatches(cycles, firstRowCount(zoom, window.innerHeight));
+  const firstDays = await quietly(observationService.getFrom(first!.from, first!.before));
+  if (!firstDays || !current()) return;
+  const rows = batchRows(cycles, first!, firstDays, today);
+  // Cycles after the first batch are closed: their width needs no days.
+  const laterNeeds = later.flatMap((batch) =>
+    batch.cycles.map((i) => columnsNeeded(rowExtents(cycles[i]!, undefined, today))),
+  );
+  const columns = columnCount([...rows.map((row) => columnsNeeded(row.extents)), ...laterNeeds]);
   // Saving or deleting a day redraws the screen showing (see redrawOnDayChanges).
   const actions: ChartActions = {
     onStamp: (observation) =>
       openObservationDialog({ date: observation.date, existing: observation }),
     onPlaceholder: (date) => openObservationDialog({ date }),
   };
-  const zoom = readChartZoom();
   container.append(
     chartLegend(),
     chartToolbar(zoom, (mode) => chooseZoom(container, mode, () => renderChartView(container))),
   );
-  placeChart(container, rows.reverse(), columns, actions, zoom);
+  const chart = placeChart(container, rows, columns, actions, zoom);
+  // The older batches' reads start together once the first rows are in; the store answers each
+  // while the batches before it are being built.
+  const reads = later.map((batch) => observationService.getFrom(batch.from, batch.before));
+  for (const read of reads) read.catch(() => undefined);
+  // The older rows are built apart from the page between pieces of input and drawing, and go in
+  // together, so the table is laid out once more rather than once per piece.
+  const older = document.createDocumentFragment();
+  for (const [i, batch] of later.entries()) {
+    await nextTask();
+    const days = await quietly(reads[i]!);
+    if (!current()) return;
+    if (!days) break;
+    older.append(chart.moreRows(batchRows(cycles, batch, days, today)));
+  }
+  chart.table.tBodies[0]!.append(older);
 }
 
 /** Draws the built-in sample, which edits only its in-memory copy. */
@@ -152,8 +188,9 @@ function placeChart(
   columns: number,
   actions: ChartActions,
   zoom: ChartZoom,
-): void {
-  const { table, lastStampCell } = chartTable(rows, columns, actions);
+): ChartTable {
+  const chart = chartTable(rows, columns, actions);
+  const { table, lastStampCell } = chart;
   const scroller = el(
     'div',
     { class: 'chart-container', 'data-zoom': zoom === 'normal' ? null : zoom },
@@ -167,6 +204,7 @@ function placeChart(
   );
   container.append(scroller);
   if (lastStampCell) requestAnimationFrame(() => scrollToCell(scroller, lastStampCell));
+  return chart;
 }
 
 /** Brings the newest row's latest stamp 20px inside the container's right edge. */

@@ -1,12 +1,6 @@
 // The insights screen: counts, average cycle length, the latest peak day and the length trend.
 import '../../styles/insights.css';
-import {
-  cycleService,
-  monthDayLabel,
-  observationService,
-  type Cycle,
-  type Observation,
-} from '../../core';
+import { cycleService, monthDayLabel, observationService, type Cycle } from '../../core';
 import { el } from '../../ui/dom';
 import { claimRender } from '../../ui/latest-render';
 import { insightsStats, type InsightsStats } from './insights-stats';
@@ -16,18 +10,19 @@ export async function renderInsightsView(container: HTMLElement): Promise<void> 
   const current = claimRender(container);
   container.replaceChildren();
   let cycles: Cycle[];
-  let observations: Observation[];
+  let observationCount: number;
   try {
-    [cycles, observations] = await Promise.all([
+    // The summary needs only how many days there are, not the days.
+    [cycles, observationCount] = await Promise.all([
       cycleService.getAll(),
-      observationService.getAll(),
+      observationService.count(),
     ]);
   } catch {
     // A failed read leaves the view empty, without a message.
     return;
   }
   if (!current()) return;
-  if (cycles.length === 0 && observations.length === 0) {
+  if (cycles.length === 0 && observationCount === 0) {
     container.append(
       el(
         'div',
@@ -42,7 +37,7 @@ export async function renderInsightsView(container: HTMLElement): Promise<void> 
     );
     return;
   }
-  const stats = insightsStats(cycles, observations.length);
+  const stats = insightsStats(cycles, observationCount);
   container.append(summaryCard(stats));
   if (stats.completedLengths.length > 0) {
     container.append(
