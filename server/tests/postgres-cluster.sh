@@ -12,6 +12,8 @@ set -euo pipefail
 
 command=${1:?usage: postgres-cluster.sh start|stop|restart STATE [SECONDS]}
 state=${2:?usage: postgres-cluster.sh start|stop|restart STATE [SECONDS]}
+# Nothing to stop is not an error, even where PostgreSQL was never installed.
+if [ "$command" = stop ] && [ ! -f "$state" ]; then exit 0; fi
 bin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
 [ -x "$bin/initdb" ] || { echo "postgres-cluster.sh: PostgreSQL is not installed (scripts/setup.sh installs it)" >&2; exit 1; }
 

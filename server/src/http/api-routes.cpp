@@ -181,13 +181,15 @@ void share_view_route(ServiceContext& ctx, const Request& req, Response& res) {
     send_json(res, 200, answer);
 }
 
-// For load balancers and monitoring: answers 200 only when the store answers.
+// For load balancers and monitoring: answers 200 only when the store answers. Any failure of
+// the store, not only a lost connection, means this process cannot serve now.
 void health_route(ServiceContext& ctx, const Request&, Response& res) {
     try {
         ctx.store.check();
+    } catch (const StoreUnavailable&) {
+        throw;
     } catch (const StoreFailure& failure) {
-        std::cerr << "health check: " << failure.what() << std::endl;
-        return send_error(res, 503, errors::kUnavailable);
+        throw StoreUnavailable(failure.what());
     }
     send_json(res, 200, {{"status", "ok"}});
 }
