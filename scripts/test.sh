@@ -4,6 +4,8 @@ set -uo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 results=$root/build/test-results
+# CTest starts and stops its own PostgreSQL cluster; this also stops it when the run is cut short.
+trap 'server/tests/postgres-cluster.sh stop build/test/server/postgres-cluster.state' EXIT
 rm -rf "$results" && mkdir -p "$results"
 
 # A step that is not itself a test suite (lint, build) counts as one failed test when it fails.

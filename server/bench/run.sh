@@ -163,3 +163,4 @@ report quiet "alone (baseline)"
 report attacked "200 slow + 20 logins/s"
 awk -v a="$attacked_rps" -v q="$quiet_rps" -v ap="$attacked_p99" -v qp="$quiet_p99" 'BEGIN {
   printf "under attack / alone: throughput %.0f %% (goal: at least 70 %%), p99 %.2fx (goal: at most 2x)\n", 100 * a / q, ap / qp }'
+server/bench/postgres.sh "$@"

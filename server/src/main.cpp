@@ -13,10 +13,18 @@
 #include "mail/outbox-mailer.h"
 #include "mail/smtp-mailer.h"
 #include "settings.h"
+#include "store/postgres/postgres-store.h"
 #include "store/sqlite/sqlite-store.h"
 
 namespace {
 using namespace vespane::server;
+
+std::unique_ptr<Store> open_store(const Settings& s) {
+    if (s.database_url.empty())
+        return std::make_unique<SqliteStore>(s.data_dir + "/vespane.sqlite3", 4);
+    // One connection for each worker that may run a request at once.
+    return std::make_unique<PostgresStore>(s.database_url, s.threads);
+}
 
 std::unique_ptr<Mailer> make_mailer(const Settings& s, const Clock& clock) {
     if (s.smtp_url.empty())
@@ -33,10 +41,10 @@ int run(const Settings& settings) {
     std::filesystem::permissions(settings.data_dir, std::filesystem::perms::owner_all);
     auto clock = make_clock();
     if (test_clock_active()) std::cout << "warning: the test clock is active" << std::endl;
-    SqliteStore store(settings.data_dir + "/vespane.sqlite3", 4);
+    auto store = open_store(settings);
     MailQueue mail(make_mailer(settings, *clock));
     RateLimiter limits(*clock);
-    ServiceContext ctx{store, *clock, mail, limits, settings};
+    ServiceContext ctx{*store, *clock, mail, limits, settings};
     auto server = HttpServer::create(ctx, {settings.web_root, settings.effective_updates_dir()});
     if (!server) {
         std::cerr << server.error().message << std::endl;
@@ -45,6 +53,8 @@ int run(const Settings& settings) {
     std::cout << "Vespane service listening on http://" << settings.host << ":"
               << server.value()->port() << " (public URL " << settings.public_url << ", data in "
               << settings.data_dir << ")" << std::endl;
+    // The URL itself stays out of the log: it may carry a password.
+    if (!settings.database_url.empty()) std::cout << "store: PostgreSQL" << std::endl;
     if (settings.smtp_url.empty())
         std::cout << "no SMTP server set: mail goes to " << settings.outbox_dir() << std::endl;
     server.value()->run();

@@ -20,6 +20,10 @@ struct Flag {
 const Flag kFlags[] = {
     {"listen", "VESPANE_LISTEN", "HOST:PORT to listen on (default 127.0.0.1:8080)"},
     {"data-dir", "VESPANE_DATA_DIR", "folder for the database and the mail outbox (default ./vespane-data)"},
+    {"database-url", "VESPANE_DATABASE_URL",
+     "PostgreSQL database as a libpq URL, e.g. postgresql://vespane@/vespane?host=/run/postgresql; "
+     "keep its password in ~/.pgpass or PGPASSWORD rather than the URL (default: SQLite in the "
+     "data folder)"},
     {"web-root", "VESPANE_WEB_ROOT", "folder of the built pages (default web/dist)"},
     {"public-url", "VESPANE_PUBLIC_URL",
      "address users reach the service at, used in mail and share links; https turns on Secure "
@@ -133,6 +137,7 @@ Result<void> apply(const std::string& name, const std::string& value, Settings& 
     if (name == "trusted-proxy") return apply_trusted_proxy(value, s);
     std::string Settings::*field = nullptr;
     if (name == "data-dir") field = &Settings::data_dir;
+    if (name == "database-url") field = &Settings::database_url;
     if (name == "web-root") field = &Settings::web_root;
     if (name == "updates-dir") field = &Settings::updates_dir;
     if (name == "smtp-url") field = &Settings::smtp_url;

@@ -14,6 +14,7 @@ struct Settings {
     std::string host = "127.0.0.1";
     int port = 8080;
     std::string data_dir = "vespane-data";
+    std::string database_url;  // libpq URL of a PostgreSQL database; empty: SQLite in data_dir
     std::string web_root = "web/dist";
     std::string public_url = "http://127.0.0.1:8080";  // without trailing slash
     std::string updates_dir;                            // empty: <data_dir>/updates

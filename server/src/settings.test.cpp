@@ -35,15 +35,18 @@ TEST(Settings, DefaultsRunWithoutAnyFlag) {
     EXPECT_EQ(s.outbox_dir(), "vespane-data/outbox");
     EXPECT_EQ(s.effective_updates_dir(), "vespane-data/updates");
     EXPECT_TRUE(s.smtp_url.empty());
+    EXPECT_TRUE(s.database_url.empty()) << "SQLite in the data folder";
     EXPECT_FALSE(s.secure_cookies());
 }
 
 TEST(Settings, FlagsWinOverEnvironmentWhichWinsOverDefaults) {
     auto inv = parse({"--listen", "0.0.0.0:9000", "--public-url=https://chart.example.org/"},
                      {{"VESPANE_LISTEN", "127.0.0.1:1"}, {"VESPANE_DATA_DIR", "/srv/vespane"},
-                      {"VESPANE_FEEDBACK_TO", "ops@example.org"}});
+                      {"VESPANE_FEEDBACK_TO", "ops@example.org"},
+                      {"VESPANE_DATABASE_URL", "postgresql://vespane@/vespane?host=/run/postgresql"}});
     ASSERT_TRUE(inv.ok()) << inv.error().message;
     const Settings& s = inv.value().settings;
+    EXPECT_EQ(s.database_url, "postgresql://vespane@/vespane?host=/run/postgresql");
     EXPECT_EQ(s.host, "0.0.0.0");
     EXPECT_EQ(s.port, 9000);
     EXPECT_EQ(s.public_url, "https://chart.example.org");

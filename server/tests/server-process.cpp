@@ -7,6 +7,7 @@
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
+#include <libpq-fe.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -59,6 +60,27 @@ void write_fixture_pages(const fs::path& web) {
     write_file(web / "favicon.svg", "<svg xmlns='http://www.w3.org/2000/svg'/>");
 }
 
+// Runs one command of our own on the cluster's maintenance database.
+void run_on_cluster(const std::string& socket_folder, const std::string& sql) {
+    std::string url = "postgresql://vespane@/postgres?host=" + socket_folder;
+    PGconn* conn = PQconnectdb(url.c_str());
+    std::string failure;
+    if (PQstatus(conn) != CONNECTION_OK) {
+        failure = PQerrorMessage(conn);
+    } else {
+        PGresult* result = PQexec(conn, sql.c_str());
+        if (PQresultStatus(result) != PGRES_COMMAND_OK) failure = PQerrorMessage(conn);
+        PQclear(result);
+    }
+    PQfinish(conn);
+    if (!failure.empty()) throw std::runtime_error(sql + ": " + failure);
+}
+
+bool names_a_database(const ServerOptions& options) {
+    return std::any_of(options.args.begin(), options.args.end(),
+                       [](const std::string& arg) { return arg.starts_with("--database-url"); });
+}
+
 int start_process(const fs::path& root, const ServerOptions& options) {
     std::vector<std::string> args = {VESPANE_SERVER_BINARY, "--listen", "127.0.0.1:0",
                                      "--data-dir", (root / "data").string(),
@@ -84,9 +106,40 @@ int start_process(const fs::path& root, const ServerOptions& options) {
 }
 }  // namespace
 
+TestDatabase::TestDatabase(std::string socket_folder) : m_socket_folder(std::move(socket_folder)) {
+    std::random_device random;
+    m_name = "vespane_test_" + std::to_string(getpid()) + "_" + std::to_string(random());
+    run_on_cluster(m_socket_folder, "CREATE DATABASE " + m_name);
+}
+
+TestDatabase::~TestDatabase() {
+    try {
+        run_on_cluster(m_socket_folder, "DROP DATABASE IF EXISTS " + m_name + " WITH (FORCE)");
+    } catch (const std::exception&) {
+        // The cluster is thrown away at the end of the run anyway.
+    }
+}
+
+std::string TestDatabase::url() const {
+    return "postgresql://vespane@/" + m_name + "?host=" + m_socket_folder;
+}
+
+std::optional<std::string> test_cluster_folder() {
+    const char* state = std::getenv("VESPANE_TEST_POSTGRES_STATE");
+    if (!state) return std::nullopt;
+    std::string folder = read_file(state);
+    folder = folder.substr(0, folder.find('\n'));
+    if (folder.empty()) throw std::runtime_error(std::string("no test cluster is running: ") + state);
+    return folder;
+}
+
 ServerProcess::ServerProcess(ServerOptions options) : m_root(fresh_folder()) {
     write_fixture_pages(web_root());
     fs::create_directories(updates_dir());
+    if (auto cluster = test_cluster_folder(); cluster && !names_a_database(options)) {
+        m_database = std::make_unique<TestDatabase>(*cluster);
+        options.args.insert(options.args.end(), {"--database-url", m_database->url()});
+    }
     m_pid = start_process(m_root, options);
     std::regex listening(R"(listening on http://127\.0\.0\.1:(\d+))");
     for (int i = 0; i < 500; ++i) {

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,8 +22,29 @@ struct ServerOptions {
     std::vector<std::string> args;           // extra flags
 };
 
+/// A fresh, empty database in a PostgreSQL cluster started by postgres-cluster.sh (its socket
+/// folder given), dropped on destruction.
+class TestDatabase {
+public:
+    explicit TestDatabase(std::string socket_folder);
+    ~TestDatabase();
+    TestDatabase(const TestDatabase&) = delete;
+    TestDatabase& operator=(const TestDatabase&) = delete;
+    /// The libpq URL the service is given.
+    std::string url() const;
+
+private:
+    std::string m_socket_folder;
+    std::string m_name;
+};
+
+/// The socket folder of the test cluster that VESPANE_TEST_POSTGRES_STATE names, when the tests
+/// run on PostgreSQL; nothing when they run on SQLite.
+std::optional<std::string> test_cluster_folder();
+
 /// A running service. The data folder, web root (with a few fixture pages) and updates folder
-/// live in a temporary folder removed on destruction, when the process is stopped too.
+/// live in a temporary folder removed on destruction, when the process is stopped too. When the
+/// tests run on PostgreSQL, it gets a fresh database of its own unless `args` name one.
 class ServerProcess {
 public:
     explicit ServerProcess(ServerOptions options = {});
@@ -52,6 +74,7 @@ public:
 
 private:
     std::filesystem::path m_root;
+    std::unique_ptr<TestDatabase> m_database;
     int m_pid = -1;
     int m_port = 0;
 };

@@ -27,6 +27,8 @@ inline constexpr const char* kMessageRequired = "Please enter a message.";
 inline constexpr const char* kMessageTooLong = "Message must be at most 8000 characters";
 inline constexpr const char* kNameTooLong = "Name must be at most 200 characters";
 inline constexpr const char* kNameNotOneLine = "Name must be one line of text";
+inline constexpr const char* kUnavailable =
+    "The service is briefly unavailable. Please try again in a moment.";
 inline constexpr const char* kInternal = "Something went wrong. Please try again later.";
 
 }  // namespace vespane::server::errors

@@ -13,6 +13,7 @@
 #include "domain/sessions.h"
 #include "domain/share-links.h"
 #include "domain/sync-copies.h"
+#include "http/limits.h"
 #include "http/requests.h"
 #include "http/responses.h"
 #include "http/session-cookie.h"
@@ -180,6 +181,19 @@ void share_view_route(ServiceContext& ctx, const Request& req, Response& res) {
     send_json(res, 200, answer);
 }
 
+// For load balancers and monitoring: answers 200 only when the store answers. Any failure of
+// the store, not only a lost connection, means this process cannot serve now.
+void health_route(ServiceContext& ctx, const Request&, Response& res) {
+    try {
+        ctx.store.check();
+    } catch (const StoreUnavailable&) {
+        throw;
+    } catch (const StoreFailure& failure) {
+        throw StoreUnavailable(failure.what());
+    }
+    send_json(res, 200, {{"status", "ok"}});
+}
+
 void feedback_route(ServiceContext& ctx, const Request& req, Response& res) {
     auto request = parse_feedback(req.body);
     if (!request) return send_error(res, request.error());
@@ -210,6 +224,7 @@ const std::vector<Route>& api_routes() {
         {"DELETE", "/api/share/revoke", false, kBodyLimit, kRequests, share_revoke_route},
         {"GET", "/api/share/view/", true, kBodyLimit, kRequests, share_view_route},
         {"POST", "/api/feedback", false, kBodyLimit, kRequests, feedback_route},
+        {"GET", kHealthPath, false, kBodyLimit, kRequests, health_route},
     };
     return kRoutes;
 }
@@ -231,6 +246,11 @@ std::optional<RouteMatch> find_api_route(const std::string& method, const std::s
 void run_route(const Route& route, ServiceContext& ctx, const Request& req, Response& res) {
     try {
         route.handler(ctx, req, res);
+    } catch (const StoreUnavailable& failure) {
+        std::cerr << "store unavailable: " << failure.what() << std::endl;
+        res = Response{};
+        send_error(res, 503, errors::kUnavailable);
+        res.set_header("Retry-After", limits::kRetryAfterSeconds);
     } catch (const StoreFailure& failure) {
         std::cerr << "store failure: " << failure.what() << std::endl;
         send_error(res, Error{errors::kInternal});

@@ -1,4 +1,5 @@
-// The /api/ endpoints: each parses its request, calls the domain, and answers.
+// The /api/ endpoints and the health check: each parses its request, calls the domain, and
+// answers.
 #pragma once
 
 #include <functional>
@@ -13,6 +14,7 @@ namespace vespane::server {
 
 inline constexpr size_t kUploadBodyLimit = 25 * 1024 * 1024;
 inline constexpr size_t kBodyLimit = 64 * 1024;
+inline constexpr const char* kHealthPath = "/healthz";
 
 /// Which workers run a route: password hashing has its own small pool so that a flood of
 /// logins cannot hold up every other request.
@@ -35,7 +37,7 @@ struct RouteMatch {
 /// The route for a method and decoded path (HEAD finds GET routes), or nothing.
 std::optional<RouteMatch> find_api_route(const std::string& method, const std::string& path);
 
-/// Runs the route's handler; a store failure becomes a 500 answer.
+/// Runs the route's handler; a store failure becomes a 500 answer, an unreachable store 503.
 void run_route(const Route& route, ServiceContext& ctx, const Request& req, Response& res);
 
 }  // namespace vespane::server

@@ -71,7 +71,7 @@ void HttpSession::on_head(beast::error_code ec) {
     m_request.client = client_address(m_peer, m_request.header("X-Forwarded-For"), m_state.ctx.settings.trusted_proxy);
 
     size_t limit = kBodyLimit;
-    if (is_api(m_request.path)) {
+    if (is_api(m_request.path) || m_request.path == kHealthPath) {
         auto match = find_api_route(m_request.method, m_request.path);
         if (match) {
             m_route = match->route;

@@ -1,6 +1,6 @@
-// What the service keeps, as one interface: SQLite today, PostgreSQL beside it later.
+// What the service keeps, as one interface: SQLite in the data folder, or PostgreSQL.
 // Every method is one transaction; failures of the database throw StoreFailure, which the HTTP
-// layer turns into a 500 answer.
+// layer turns into a 500 answer, or StoreUnavailable when the database cannot be reached (503).
 #pragma once
 
 #include <cstdint>
@@ -12,6 +12,11 @@ namespace vespane::server {
 
 struct StoreFailure : std::runtime_error {
     using std::runtime_error::runtime_error;
+};
+
+/// The database is down, restarting or unreachable; the same call may work a moment later.
+struct StoreUnavailable : StoreFailure {
+    using StoreFailure::StoreFailure;
 };
 
 struct Account {
@@ -62,6 +67,9 @@ struct FeedbackEntry {
 class Store {
 public:
     virtual ~Store() = default;
+
+    /// Asks the database a trivial question; throws when it does not answer.
+    virtual void check() = 0;
 
     /// Creates the account with its first verification token and session; nothing when the
     /// e-mail key is already taken.

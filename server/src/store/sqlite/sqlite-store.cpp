@@ -37,6 +37,11 @@ SqliteStore::Lease::~Lease() {
     m_store.m_returned.notify_one();
 }
 
+void SqliteStore::check() {
+    Lease db(*this, Access::Read);
+    Statement(*db, "SELECT 1").step();
+}
+
 std::optional<int64_t> SqliteStore::create_account(const NewAccount& a,
                                                    const TokenGrant& verification,
                                                    const TokenGrant& session) {

@@ -17,6 +17,8 @@ public:
     /// Throws StoreFailure.
     SqliteStore(const std::string& path, int connections);
 
+    void check() override;
+
     std::optional<int64_t> create_account(const NewAccount& account, const TokenGrant& verification,
                                           const TokenGrant& session) override;
     std::optional<Account> account_by_email_key(const std::string& email_key) override;
