@@ -3,7 +3,7 @@
 // phone width, and the chart's
 // label column covering what scrolls beneath it without fading column 1 when nothing scrolled.
 import { expect, test, type Locator } from '@playwright/test';
-import { cycle, openApp, seedDays } from './views-fixtures';
+import { cycle, openApp, seedDays, type SeedDay } from './views-fixtures';
 
 const box = async (locator: Locator) => (await locator.boundingBox())!;
 
@@ -91,3 +91,30 @@ test('the chart labels cover scrolled days and cast a shadow only while scrolled
   expect(await label.evaluate((n) => getComputedStyle(n).boxShadow)).not.toBe('none');
   expect((await box(label)).x).toBeLessThanOrEqual((await box(scroller)).x + 0.5);
 });
+
+/** The first days of `count` completed cycles of 24 to 40 days and of the open one after them. */
+function cycleStarts(count: number): SeedDay[] {
+  const starts: SeedDay[] = [];
+  const day = new Date(2016, 0, 1);
+  for (let i = 0; i <= count; i++) {
+    const date = `${day.getFullYear()}-${String(day.getMonth() + 1).padStart(2, '0')}-${String(day.getDate()).padStart(2, '0')}`;
+    starts.push({ date, bleeding: 'H' });
+    day.setDate(day.getDate() + 24 + ((i * 7) % 17));
+  }
+  return starts;
+}
+
+for (const completed of [20, 115]) {
+  test(`the trend labels of ${completed} completed cycles do not overlap`, async ({ page }) => {
+    await openApp(page, '2026-12-15', '/insights');
+    await seedDays(page, cycleStarts(completed));
+    await expect(page.locator('.insights-bar')).toHaveCount(completed);
+    const labels = await page
+      .locator('.insights-bar-label')
+      .evaluateAll((nodes) => nodes.map((node) => node.getBoundingClientRect().toJSON() as Box));
+    expect(labels.length).toBeGreaterThan(0);
+    for (const [i, a] of labels.entries())
+      for (const b of labels.slice(i + 1))
+        expect(overlaps(a, b), JSON.stringify([a, b])).toBe(false);
+  });
+}
