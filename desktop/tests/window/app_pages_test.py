@@ -1,15 +1,17 @@
 """The application's own pages inside the real program, driven through WebKitWebDriver: the
 page starts in the WebKit engine, a day recorded through the entry sheet shows on the chart,
-and what the user settles or records stays after a restart.
+what the user settles or records stays after a restart, a date typed with the keyboard is the
+day saved, and nothing of the chart is painted over the welcome notice.
 
 Usage: app_pages_test.py <the program with the built pages>"""
 
+import datetime
 import os
 import sys
 import time
 import unittest
 
-from harness import DataHome, Display, program_env
+from harness import DataHome, Display, press, program_env, wait_for_window, window_pixels
 from page_scripts import HELPERS
 from webdriver import Session
 
@@ -45,6 +47,79 @@ return await waitFor(() => {
   return codes.length > 0 && codes;
 });
 """
+
+# The welcome notice over the sample chart, once the chart has scrolled to its newest stamp and
+# any scrollbar that scroll showed has faded (overlay scrollbars fade within about 3 s).
+NOTICE_OVER_SCROLLED_CHART = HELPERS + """
+await waitFor(() => document.querySelector('.welcome-notice .btn-primary'));
+await waitFor(() => document.querySelector('.chart-container')?.scrollLeft > 0);
+await document.fonts.ready;
+await Promise.all(document.getAnimations().map((a) => a.finished));
+await new Promise((r) => setTimeout(r, 4000));
+// The notice below its rounded top corners, which let the chart show through, inside the window.
+const box = document.querySelector('.welcome-notice').getBoundingClientRect();
+const top = Math.ceil(box.top) + 34;
+return [Math.ceil(box.left), top, Math.floor(box.width), Math.floor(Math.min(box.bottom, innerHeight)) - top];
+"""
+
+# Draws the chart again under the notice, as a merge that brought days does; it scrolls anew.
+REDRAW_CHART = HELPERS + """
+const before = document.querySelector('.chart-container');
+window.dispatchEvent(new HashChangeEvent('hashchange'));
+const after = await waitFor(() => {
+  const chart = document.querySelector('.chart-container');
+  return chart !== before && chart?.scrollLeft > 0 && chart;
+});
+return after.scrollLeft;
+"""
+
+ACKNOWLEDGE_NOTICE = HELPERS + """
+(await waitFor(() => document.querySelector('.welcome-notice .btn-primary'))).click();
+"""
+
+NEW_OBSERVATION_WITH_DATE_FOCUSED = HELPERS + """
+(await waitFor(() => document.querySelector('[aria-label="Add observation for today"]'))).click();
+// The sheet first takes focus itself; then the date field gets it, as Tab would give it.
+await waitFor(() => document.activeElement?.closest('[role=dialog]'));
+document.querySelector('#entry-date').focus();
+"""
+
+# The date field's value once typing has been handled: unchanged for a second and a half.
+SETTLED_DATE = """
+const field = document.querySelector('#entry-date');
+let last = null;
+let since = performance.now();
+while (performance.now() - since < 1500) {
+  if (field.value !== last) [last, since] = [field.value, performance.now()];
+  await new Promise((r) => setTimeout(r, 100));
+}
+return [last, document.activeElement === field];
+"""
+
+SAVE_AND_READ_DATES = HELPERS + """
+await press('Save');
+await waitFor(() => !document.querySelector('[role=dialog]'));
+const db = await new Promise((resolve, reject) => {
+  const request = indexedDB.open('OvuLedger');
+  request.onsuccess = () => resolve(request.result);
+  request.onerror = () => reject(request.error);
+});
+const all = db.transaction('observations').objectStore('observations').getAll();
+const days = await new Promise((resolve) => (all.onsuccess = () => resolve(all.result)));
+db.close();
+return days.map((day) => day.date).sort();
+"""
+
+
+def typed_keys(day, between):
+    """The keys that type the day as MM/DD/YYYY, moving from part to part with `between`."""
+    parts = [f"{day.month:02}", f"{day.day:02}", f"{day.year}"]
+    keys = []
+    for part in parts:
+        if keys:
+            keys.append(between)
+        keys.extend(part)
+    return keys
 
 
 class ApplicationPages(unittest.TestCase):
@@ -83,6 +158,33 @@ class ApplicationPages(unittest.TestCase):
 
         second = self.session()
         self.assertEqual(second.run(CHART_CODES), ["10LK x1"])
+
+    def test_a_date_typed_with_the_keyboard_is_the_day_saved(self):
+        session = self.session()
+        window = wait_for_window(self.display.name, "Vespane")
+        today = datetime.date.today()
+        session.run(ACKNOWLEDGE_NOTICE)
+        saved = []
+        # WebKit's date field moves from part to part on the separator, Tab or the right arrow.
+        for days_back, between in [(50, "slash"), (40, "Tab")]:
+            with self.subTest(between=between):
+                day = today - datetime.timedelta(days=days_back)
+                session.run(NEW_OBSERVATION_WITH_DATE_FOCUSED)
+                press(self.display.name, window, typed_keys(day, between))
+                self.assertEqual(session.run(SETTLED_DATE), [day.isoformat(), True])
+                saved.append(day.isoformat())
+                self.assertEqual(session.run(SAVE_AND_READ_DATES), saved)
+
+    def test_the_chart_scrolling_under_the_welcome_notice_paints_nothing_over_it(self):
+        session = self.session()
+        window = wait_for_window(self.display.name, "Vespane")
+        notice = session.run(NOTICE_OVER_SCROLLED_CHART)
+        calm = window_pixels(self.display.name, window, notice)
+        self.assertGreater(session.run(REDRAW_CHART), 0)
+        self.assertTrue(
+            window_pixels(self.display.name, window, notice) == calm,
+            "the notice looks the same while the chart beneath it has just scrolled",
+        )
 
 
 if __name__ == "__main__":

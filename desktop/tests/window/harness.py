@@ -7,6 +7,7 @@ import os
 import re
 import shutil
 import signal
+import struct
 import subprocess
 import tempfile
 import threading
@@ -237,3 +238,21 @@ def press(display, window, keys, attempts=50):
             return
         time.sleep(0.2)
     raise AssertionError(f"cannot type into window {window}: {done.stderr.decode()}")
+
+
+def window_pixels(display, window, area):
+    """The raw pixels of an area (x, y, width, height) of the window as the X server shows it,
+    read from an `xwd` dump: what the user sees, whatever drew it."""
+    dump = subprocess.run(
+        ["xwd", "-silent", "-id", window],
+        env={"DISPLAY": display},
+        capture_output=True,
+        check=True,
+    ).stdout
+    header = struct.unpack(">25I", dump[:100])
+    header_size, bits_per_pixel, bytes_per_line, colours = header[0], header[11], header[12], header[19]
+    pixels = dump[header_size + 12 * colours :]
+    x, y, width, height = area
+    size = bits_per_pixel // 8
+    rows = (pixels[(y + row) * bytes_per_line :][x * size : (x + width) * size] for row in range(height))
+    return b"".join(rows)

@@ -60,6 +60,7 @@ for (const scheme of ['light', 'dark'] as const) {
     const base: Rgba = scheme === 'dark' ? [0x1e, 0x1f, 0x1d, 1] : [0xfb, 0xf9, 0xf7, 1];
     const measured = {
       Edit: await lowestContrast(page.getByRole('button', { name: 'Edit' }), base),
+      'Delete of the day': await lowestContrast(page.getByRole('button', { name: 'Delete' }), base),
       'the add button (icon)': await lowestContrast(page.locator('.fab'), base),
     };
     await page.getByRole('button', { name: 'Edit' }).click();

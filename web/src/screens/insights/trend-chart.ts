@@ -1,4 +1,5 @@
 // The cycle-length bar chart: bars with their lengths above and their ordinals below, nothing else.
+// When there are too many bars for every label to fit, every few bars carry theirs.
 import { svg } from '../../ui/dom';
 import { ORDINAL_Y, trendBars, VIEW_HEIGHT, VIEW_WIDTH } from './trend-bars';
 
@@ -19,9 +20,12 @@ export function trendChart(lengths: readonly number[]): SVGSVGElement {
         rx: 3,
         class: 'insights-bar',
       }),
-      label(bar.labelX, bar.valueY, bar.value),
-      label(bar.labelX, ORDINAL_Y, bar.ordinal),
     );
+    if (bar.labelled)
+      chart.append(
+        label(bar.labelX, bar.valueY, bar.value),
+        label(bar.labelX, ORDINAL_Y, bar.ordinal),
+      );
   }
   return chart;
 }
