@@ -37,7 +37,9 @@ std::string downloaded_copy(Browser& browser) {
 }
 
 // A service on the data folder of `first`, which keeps owning (and finally removes) it.
-ServerOptions on_data_of(const ServerProcess& first) { return {{}, {"--data-dir", first.data_dir().string()}}; }
+ServerOptions on_data_of(const ServerProcess& first) {
+    return {{}, {"--data-dir", first.data_dir().string()}};
+}
 
 // Runs vespane-server with `args` and returns its exit code.
 int run_server_command(const std::vector<std::string>& args) {
@@ -101,7 +103,8 @@ private:
 };
 
 void wait_until(const std::function<bool()>& done) {
-    for (int i = 0; i < 1500 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    for (int i = 0; i < 1500 && !done(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
 }
 }  // namespace
 
@@ -111,22 +114,26 @@ TEST(ServiceLifecycle, SigtermLetsTheUploadInFlightFinishAndRefusesEverythingNew
     register_user(anna, "anna@example.org");
     Connection idle(server.port());
     ASSERT_TRUE(idle.send_text("GET /api/auth/me HTTP/1.1\r\nHost: x\r\n\r\n"));
-    ASSERT_NE(idle.read_some().find("401"), std::string::npos) << "a kept-alive connection, now idle";
+    ASSERT_NE(idle.read_some().find("401"), std::string::npos)
+        << "a kept-alive connection, now idle";
 
     std::string body = upload_body(7);
     Connection upload(server.port(), 30);
-    ASSERT_TRUE(upload.send_text("POST /api/sync/upload HTTP/1.1\r\nHost: x\r\nCookie: " + anna.cookie() +
-                                 "\r\nContent-Type: application/json\r\nContent-Length: " +
-                                 std::to_string(body.size()) + "\r\n\r\n" + body.substr(0, body.size() / 2)));
+    ASSERT_TRUE(upload.send_text(
+        "POST /api/sync/upload HTTP/1.1\r\nHost: x\r\nCookie: " + anna.cookie() +
+        "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
+        "\r\n\r\n" + body.substr(0, body.size() / 2)));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     auto stopped = std::async(std::launch::async, [&server] { return server.stop(SIGTERM); });
-    EXPECT_NE(server.wait_for_log("request(s) in flight").find("stopping after 1 request(s) in flight"),
-              std::string::npos);
+    EXPECT_NE(
+        server.wait_for_log("request(s) in flight").find("stopping after 1 request(s) in flight"),
+        std::string::npos);
 
     EXPECT_FALSE(Connection(server.port()).connected()) << "no new connections once stopping";
     ASSERT_TRUE(idle.send_text("GET /api/auth/me HTTP/1.1\r\nHost: x\r\n\r\n"));
     std::string refused = idle.read_all();
-    EXPECT_EQ(refused.substr(0, refused.find("\r\n")), "HTTP/1.1 503 Service Unavailable") << refused;
+    EXPECT_EQ(refused.substr(0, refused.find("\r\n")), "HTTP/1.1 503 Service Unavailable")
+        << refused;
     EXPECT_NE(refused.find("Connection: close"), std::string::npos) << refused;
 
     ASSERT_TRUE(upload.send_text(body.substr(body.size() / 2)));
@@ -135,7 +142,8 @@ TEST(ServiceLifecycle, SigtermLetsTheUploadInFlightFinishAndRefusesEverythingNew
     EXPECT_EQ(stopped.get(), 0);
     std::string log = server.log();
     EXPECT_NE(log.find("Vespane service stopped"), std::string::npos) << log;
-    EXPECT_EQ(log.find("unfinished"), std::string::npos) << "the idle connection held nothing up:\n" << log;
+    EXPECT_EQ(log.find("unfinished"), std::string::npos) << "the idle connection held nothing up:\n"
+                                                         << log;
 
     ServerProcess restarted(on_data_of(server));
     Browser again(restarted);
@@ -147,7 +155,8 @@ TEST(ServiceLifecycle, SigintStopsAnIdleServiceAtOnce) {
     ServerProcess server;
     Connection idle(server.port());
     EXPECT_EQ(server.stop(SIGINT), 0);
-    EXPECT_NE(server.log().find("stopping after 0 request(s) in flight"), std::string::npos) << server.log();
+    EXPECT_NE(server.log().find("stopping after 0 request(s) in flight"), std::string::npos)
+        << server.log();
 }
 
 TEST(ServiceLifecycle, KillNineDuringUploadsLeavesTheOldOrTheNewCopyWhole) {
@@ -160,7 +169,8 @@ TEST(ServiceLifecycle, KillNineDuringUploadsLeavesTheOldOrTheNewCopyWhole) {
         ServerProcess& server = round == 0 ? first : current.emplace(on_data_of(first));
         UploadSeries series(server, anna.cookie());
         wait_until([&] { return series.acknowledged() >= 2; });
-        std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution(0, 400)(random)));
+        std::this_thread::sleep_for(
+            std::chrono::milliseconds(std::uniform_int_distribution(0, 400)(random)));
         int before = series.acknowledged();
         server.stop(SIGKILL);
         series.finish();
@@ -190,15 +200,19 @@ TEST(ServiceLifecycle, BackupTakenUnderLoadIsWholeAndSignsIn) {
     fs::create_directories(backup.parent_path());
     UploadSeries load(server, bob.cookie());
     wait_until([&] { return load.acknowledged() >= 1; });
-    EXPECT_EQ(run_server_command({"backup", "--to", backup.string(), "--data-dir", server.data_dir().string()}), 0);
+    EXPECT_EQ(run_server_command(
+                  {"backup", "--to", backup.string(), "--data-dir", server.data_dir().string()}),
+              0);
     load.finish();
     EXPECT_EQ(integrity_of(backup), "ok");
     EXPECT_FALSE(fs::exists(backup.string() + ".partial"));
-    EXPECT_EQ(fs::status(backup).permissions() & (fs::perms::group_all | fs::perms::others_all), fs::perms::none);
+    EXPECT_EQ(fs::status(backup).permissions() & (fs::perms::group_all | fs::perms::others_all),
+              fs::perms::none);
 
     ServerProcess restored({{}, {"--data-dir", backup.parent_path().string()}});
     Browser signed_in(restored);
-    auto login = signed_in.post_json("/api/auth/login", {{"email", "anna@example.org"}, {"password", "password123"}});
+    auto login = signed_in.post_json("/api/auth/login",
+                                     {{"email", "anna@example.org"}, {"password", "password123"}});
     ASSERT_TRUE(login && login->status == 200) << (login ? login->body : "no answer");
     EXPECT_EQ(downloaded_copy(signed_in), copy_text(1));
     Browser bob_restored(restored);
@@ -210,9 +224,11 @@ TEST(ServiceLifecycle, BackupTakenUnderLoadIsWholeAndSignsIn) {
 }
 
 TEST(ServiceLifecycle, BackupRefusesAMissingTargetOrDatabase) {
-    fs::path empty = fs::temp_directory_path() / ("vespane-backup-test-" + std::to_string(getpid()));
+    fs::path empty =
+        fs::temp_directory_path() / ("vespane-backup-test-" + std::to_string(getpid()));
     EXPECT_EQ(run_server_command({"backup", "--data-dir", empty.string()}), 2);
-    EXPECT_EQ(run_server_command({"backup", "--to", (empty / "copy.sqlite3").string(), "--data-dir", empty.string()}),
+    EXPECT_EQ(run_server_command({"backup", "--to", (empty / "copy.sqlite3").string(), "--data-dir",
+                                  empty.string()}),
               1);
     EXPECT_FALSE(fs::exists(empty / "copy.sqlite3"));
 }

@@ -15,7 +15,8 @@ namespace vespane::server::testing {
 class Connection {
 public:
     explicit Connection(int port, double timeout_s = 15) : m_fd(socket(AF_INET, SOCK_STREAM, 0)) {
-        timeval wait{static_cast<long>(timeout_s), static_cast<long>((timeout_s - static_cast<long>(timeout_s)) * 1e6)};
+        timeval wait{static_cast<long>(timeout_s),
+                     static_cast<long>((timeout_s - static_cast<long>(timeout_s)) * 1e6)};
         setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
         sockaddr_in address{};
         address.sin_family = AF_INET;
@@ -51,7 +52,8 @@ public:
     std::string read_all() {
         std::string answer;
         char buffer[65536];
-        for (ssize_t n; (n = recv(m_fd, buffer, sizeof buffer, 0)) > 0;) answer.append(buffer, static_cast<size_t>(n));
+        for (ssize_t n; (n = recv(m_fd, buffer, sizeof buffer, 0)) > 0;)
+            answer.append(buffer, static_cast<size_t>(n));
         return answer;
     }
 

@@ -21,7 +21,8 @@ Database open(const std::string& path, int flags) {
     int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
     Database owner(db);
     if (rc != SQLITE_OK)
-        throw StoreFailure("cannot open " + path + ": " + (db ? sqlite3_errmsg(db) : "out of memory"));
+        throw StoreFailure("cannot open " + path + ": " +
+                           (db ? sqlite3_errmsg(db) : "out of memory"));
     sqlite3_busy_timeout(db, 5000);
     return owner;
 }
@@ -30,7 +31,8 @@ Database open(const std::string& path, int flags) {
 // writers, and a copy made in steps would start over whenever the service writes between them.
 void copy_pages(sqlite3* source, sqlite3* target) {
     sqlite3_backup* backup = sqlite3_backup_init(target, "main", source, "main");
-    if (!backup) throw StoreFailure(std::string("cannot start the backup: ") + sqlite3_errmsg(target));
+    if (!backup)
+        throw StoreFailure(std::string("cannot start the backup: ") + sqlite3_errmsg(target));
     int rc = SQLITE_OK;
     for (int attempt = 0; attempt < 100; ++attempt) {
         rc = sqlite3_backup_step(backup, -1);
