@@ -1,9 +1,13 @@
-// vespane-server: reads the settings, opens the store, starts mail and the HTTP server.
+// vespane-server: reads the settings, opens the store, starts mail and the HTTP server; or,
+// as `vespane-server backup --to FILE`, copies the store of a running service.
 #include <sys/stat.h>
 
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "domain/clock.h"
 #include "domain/rate-limiter.h"
@@ -14,14 +18,16 @@
 #include "mail/smtp-mailer.h"
 #include "settings.h"
 #include "store/postgres/postgres-store.h"
+#include "store/sqlite/sqlite-backup.h"
 #include "store/sqlite/sqlite-store.h"
 
 namespace {
 using namespace vespane::server;
 
+std::string database_path(const Settings& s) { return s.data_dir + "/vespane.sqlite3"; }
+
 std::unique_ptr<Store> open_store(const Settings& s) {
-    if (s.database_url.empty())
-        return std::make_unique<SqliteStore>(s.data_dir + "/vespane.sqlite3", 4);
+    if (s.database_url.empty()) return std::make_unique<SqliteStore>(database_path(s), 4);
     // One connection for each worker that may run a request at once.
     return std::make_unique<PostgresStore>(s.database_url, s.threads);
 }
@@ -60,10 +66,48 @@ int run(const Settings& settings) {
     server.value()->run();
     return 0;
 }
+
+// Takes `backup` and its `--to FILE` out of the arguments, leaving the settings' flags; nullopt
+// when the command is not a backup, an empty target when --to is missing.
+std::optional<std::string> take_backup_target(std::vector<std::string>& args) {
+    if (args.empty() || args.front() != "backup") return std::nullopt;
+    args.erase(args.begin());
+    for (auto it = args.begin(); it != args.end(); ++it) {
+        if (it->starts_with("--to=")) {
+            std::string target = it->substr(5);
+            args.erase(it);
+            return target;
+        }
+        if (*it == "--to" && it + 1 != args.end()) {
+            std::string target = *(it + 1);
+            args.erase(it, it + 2);
+            return target;
+        }
+    }
+    return std::string();
+}
+
+int backup(const Settings& settings, const std::string& target) {
+    if (!settings.database_url.empty()) {
+        std::cerr
+            << "vespane-server: backup copies the SQLite store; back up PostgreSQL with pg_dump"
+            << std::endl;
+        return 2;
+    }
+    umask(077);
+    backup_sqlite(database_path(settings), target);
+    std::cout << "backed up " << database_path(settings) << " to " << target << std::endl;
+    return 0;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    auto backup_target = take_backup_target(args);
+    if (backup_target && backup_target->empty()) {
+        std::cerr << "vespane-server: backup needs --to FILE" << std::endl;
+        return 2;
+    }
     auto invocation = parse_settings(args, process_env());
     if (!invocation) {
         std::cerr << "vespane-server: " << invocation.error().message << std::endl;
@@ -74,7 +118,11 @@ int main(int argc, char** argv) {
         return 0;
     }
     try {
-        return run(invocation.value().settings);
+        if (backup_target) return backup(invocation.value().settings, *backup_target);
+        int status = run(invocation.value().settings);
+        // By now the server has stopped, queued mail has gone out and the store is closed.
+        std::cout << "Vespane service stopped" << std::endl;
+        return status;
     } catch (const std::exception& e) {
         std::cerr << "vespane-server: " << e.what() << std::endl;
         return 1;

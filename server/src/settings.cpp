@@ -180,6 +180,8 @@ std::string settings_help() {
         out << "  --" << flag.name << " VALUE  (" << flag.env << ")\n      " << flag.help << "\n";
     }
     out << "  --help\n      print this text\n\n"
+           "vespane-server backup --to FILE [--data-dir DIR]\n"
+           "      copies the database to FILE while the service may go on running\n\n"
            "Secrets: the SMTP password comes only from VESPANE_SMTP_PASSWORD or the file named by\n"
            "--smtp-password-file, never from a flag.\n";
     return out.str();

@@ -1,11 +1,6 @@
 // The service under hostile traffic: slow and idle connections, bombs of body, header and
 // range, deep JSON, smuggling shapes, login floods and forged lockouts. Every case is bounded
 // in time and talks to the real binary over loopback only.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <chrono>
 #include <fstream>
@@ -13,63 +8,12 @@
 #include <thread>
 
 #include "api-helpers.h"
+#include "raw-connection.h"
 
 namespace vespane::server::testing {
 
 namespace {
 using Clock = std::chrono::steady_clock;
-
-// One raw client connection with a receive time-out.
-class Connection {
-public:
-    explicit Connection(int port, double timeout_s = 15) : m_fd(socket(AF_INET, SOCK_STREAM, 0)) {
-        timeval wait{static_cast<long>(timeout_s), static_cast<long>((timeout_s - static_cast<long>(timeout_s)) * 1e6)};
-        setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(static_cast<uint16_t>(port));
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        m_connected = connect(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    }
-    ~Connection() { close(m_fd); }
-    Connection(const Connection&) = delete;
-    Connection& operator=(const Connection&) = delete;
-
-    bool connected() const { return m_connected; }
-
-    /// False once the service has closed or reset the connection.
-    bool send_text(const std::string& text) {
-        size_t sent = 0;
-        while (sent < text.size()) {
-            ssize_t n = send(m_fd, text.data() + sent, text.size() - sent, MSG_NOSIGNAL);
-            if (n <= 0) return false;
-            sent += static_cast<size_t>(n);
-        }
-        return true;
-    }
-
-    /// Everything received until the service closes the connection or the time-out passes.
-    std::string read_all() {
-        std::string answer;
-        char buffer[65536];
-        for (ssize_t n; (n = recv(m_fd, buffer, sizeof buffer, 0)) > 0;) answer.append(buffer, static_cast<size_t>(n));
-        return answer;
-    }
-
-    /// Whether the service closed the connection (rather than the time-out passing).
-    bool closed_by_service() {
-        char buffer[4096];
-        for (;;) {
-            ssize_t n = recv(m_fd, buffer, sizeof buffer, 0);
-            if (n == 0) return true;
-            if (n < 0) return errno != EAGAIN && errno != EWOULDBLOCK;
-        }
-    }
-
-private:
-    int m_fd;
-    bool m_connected = false;
-};
 
 long resident_kib(int pid) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -246,25 +190,43 @@ TEST(HostileTrafficCaps, ConnectionsPerClientAreCapped) {
               "HTTP/1.1 401 Unauthorized");
 }
 
+// The password pool is one queue behind one or two threads: a session check that had to wait in
+// it would be answered after every login queued before it. Comparing the order of the answers,
+// rather than a time, holds on a machine of any speed and load.
 TEST_F(HostileTraffic, AFullPasswordPoolAnswers503WhileOtherRequestsStayFast) {
-    std::vector<std::future<std::string>> logins;
+    struct Login {
+        std::string answer;
+        Clock::time_point answered;
+    };
+    std::vector<std::future<Login>> logins;
     for (int i = 0; i < 48; ++i)
         logins.push_back(std::async(std::launch::async, [this, i] {
             std::string body = R"({"email":"nobody)" + std::to_string(i) + R"(@example.org","password":"password123"})";
-            return raw_request(server.port(), "POST /api/auth/login HTTP/1.1\r\nHost: x\r\nConnection: close\r\n"
-                                              "Content-Type: application/json\r\nContent-Length: " +
-                                                  std::to_string(body.size()) + "\r\n\r\n" + body);
+            std::string answer = raw_request(server.port(), "POST /api/auth/login HTTP/1.1\r\nHost: x\r\nConnection: close\r\n"
+                                                            "Content-Type: application/json\r\nContent-Length: " +
+                                                                std::to_string(body.size()) + "\r\n\r\n" + body);
+            return Login{answer, Clock::now()};
         }));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_LT(me_milliseconds(server), 1000.0);
+    me_milliseconds(server);
+    auto me_answered = Clock::now();
     int busy = 0;
-    for (auto& login : logins) {
-        std::string answer = login.get();
-        if (status_line(answer) != "HTTP/1.1 503 Service Unavailable") continue;
-        ++busy;
-        EXPECT_NE(answer.find("Retry-After: "), std::string::npos) << answer;
+    int checked = 0;
+    int checked_after_me = 0;
+    for (auto& future : logins) {
+        Login login = future.get();
+        if (status_line(login.answer) == "HTTP/1.1 503 Service Unavailable") {
+            ++busy;
+            EXPECT_NE(login.answer.find("Retry-After: "), std::string::npos) << login.answer;
+            continue;
+        }
+        ++checked;
+        checked_after_me += login.answered > me_answered;
     }
     EXPECT_GT(busy, 0);
+    EXPECT_GT(checked_after_me * 2, checked) << "the session check waited behind the password queue: only "
+                                             << checked_after_me << " of " << checked
+                                             << " checked logins were answered after it";
 }
 
 TEST(HostileTrafficLogins, FailuresBackOffPerAccountAndAddressAndAreCountedAtomically) {

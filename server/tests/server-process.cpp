@@ -167,6 +167,21 @@ ServerProcess::~ServerProcess() {
     fs::remove_all(m_root, ec);
 }
 
+int ServerProcess::stop(int signal) {
+    if (m_pid <= 0) return -1;
+    kill(m_pid, signal);
+    int status = 0;
+    pid_t done = 0;
+    for (int i = 0; i < 1500 && (done = waitpid(m_pid, &status, WNOHANG)) == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (done == 0) {
+        kill(m_pid, SIGKILL);
+        waitpid(m_pid, &status, 0);
+    }
+    m_pid = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
 std::string ServerProcess::log() const { return read_file(m_root / "server.log"); }
 
 std::string ServerProcess::wait_for_log(const std::string& text) const {

@@ -65,6 +65,10 @@ public:
     /// request's log line after sending its answer, so a test must not read the log straight away.
     std::string wait_for_log(const std::string& text) const;
 
+    /// Sends `signal` and waits (up to 30 s, then SIGKILL) for the process to end; returns its
+    /// exit code, or 128 + the signal that ended it. The folder stays until destruction.
+    int stop(int signal);
+
     /// Moves the service's clock forward by `seconds` in total from now on.
     void shift_clock(long long seconds);
 

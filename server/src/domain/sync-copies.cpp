@@ -4,6 +4,7 @@
 
 #include "domain/errors.h"
 #include "domain/iso-time.h"
+#include "domain/verbatim-json-text.h"
 
 namespace vespane::server {
 
@@ -21,6 +22,21 @@ nlohmann::json answer_for(const UploadRequest& request, const std::string& updat
     answer["updatedAt"] = updated_at;
     return answer;
 }
+// Encrypted copies are Base64 text, which needs no escapes: spliced in as it is, the copy is not
+// escaped again character by character. The result is what dump() gives, keys in the same order.
+std::string render_answer(const UploadRequest& request, const std::string& updated_at) {
+    if (!request.encrypted_data || !is_verbatim_json_text(*request.encrypted_data) ||
+        !is_verbatim_json_text(updated_at))
+        return answer_for(request, updated_at).dump();
+    std::string answer;
+    answer.reserve(request.encrypted_data->size() + updated_at.size() + 64);
+    answer.append(R"({"e2e":true,"encryptedData":")")
+        .append(*request.encrypted_data)
+        .append(R"(","updatedAt":")")
+        .append(updated_at)
+        .append(R"("})");
+    return answer;
+}
 }  // namespace
 
 Result<std::string> upload_sync_copy(ServiceContext& ctx, int64_t account_id,
@@ -30,7 +46,7 @@ Result<std::string> upload_sync_copy(ServiceContext& ctx, int64_t account_id,
     if (request.encrypted_data && request.encrypted_data->empty())
         return Error{errors::kEmptyUpload};
     std::string updated_at = iso_time(ctx.clock.now_ms());
-    std::string answer = answer_for(request, updated_at).dump();
+    std::string answer = render_answer(request, updated_at);
     ctx.store.put_sync_copy(account_id, answer, updated_at, request.share_data);
     return updated_at;
 }

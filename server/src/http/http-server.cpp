@@ -64,14 +64,21 @@ struct HttpServer::State {
                  ConnectionLimits(connection_cap, static_cast<size_t>(ctx.settings.max_connections_per_client),
                                   ctx.settings.trusted_proxy),
                  WorkPool(static_cast<size_t>(ctx.settings.threads), limits::kRequestQueue),
-                 WorkPool(password_threads(), limits::kPasswordQueue)} {}
+                 WorkPool(password_threads(), limits::kPasswordQueue, limits::kPasswordNiceness),
+                 RequestsInFlight{},
+                 false} {}
     ~State() {
         shared.requests.stop();
         shared.passwords.stop();
     }
 
+    asio::steady_timer stop_wait{io};
+    std::chrono::steady_clock::time_point stop_deadline;
+
     void accept();
     void on_accept(boost::system::error_code ec, tcp::socket socket);
+    void stop_gracefully(int signal);
+    void wait_for_requests();
 };
 
 void HttpServer::State::accept() {
@@ -96,6 +103,36 @@ void HttpServer::State::on_accept(boost::system::error_code ec, tcp::socket sock
             std::make_shared<HttpSession>(std::move(socket), shared, std::move(slot), peer)->start();
     }
     accept();
+}
+
+// Stops accepting and taking new requests, then lets those in flight finish within the grace
+// period; a second signal stops at once.
+void HttpServer::State::stop_gracefully(int signal) {
+    std::cout << "signal " << signal << ": stopping after " << shared.in_flight.count()
+              << " request(s) in flight" << std::endl;
+    shared.stopping = true;
+    boost::system::error_code ignored;
+    acceptor.close(ignored);
+    accept_pause.cancel();
+    stop_deadline = std::chrono::steady_clock::now() + limits::kStopGrace;
+    signals.async_wait([this](boost::system::error_code ec, int) {
+        if (!ec) io.stop();
+    });
+    wait_for_requests();
+}
+
+void HttpServer::State::wait_for_requests() {
+    size_t left = shared.in_flight.count();
+    bool late = std::chrono::steady_clock::now() >= stop_deadline;
+    if (left == 0 || late) {
+        if (left > 0) std::cout << "stopping with " << left << " request(s) unfinished" << std::endl;
+        io.stop();
+        return;
+    }
+    stop_wait.expires_after(std::chrono::milliseconds(20));
+    stop_wait.async_wait([this](boost::system::error_code ec) {
+        if (!ec) wait_for_requests();
+    });
 }
 
 Result<std::unique_ptr<HttpServer>> HttpServer::create(ServiceContext& ctx, const WebHostFolders& folders) {
@@ -124,11 +161,8 @@ int HttpServer::port() const { return m_state->acceptor.local_endpoint().port();
 
 void HttpServer::run() {
     State& s = *m_state;
-    s.signals.async_wait([&s](boost::system::error_code, int) {
-        boost::system::error_code ignored;
-        s.acceptor.close(ignored);
-        s.accept_pause.cancel();
-        s.io.stop();
+    s.signals.async_wait([&s](boost::system::error_code ec, int signal) {
+        if (!ec) s.stop_gracefully(signal);
     });
     s.accept();
     std::vector<std::thread> threads;

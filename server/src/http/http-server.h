@@ -21,7 +21,8 @@ public:
 
     int port() const;
 
-    /// Serves until SIGINT or SIGTERM, then stops accepting, finishes queued work and returns.
+    /// Serves until SIGINT or SIGTERM, then stops accepting, lets the requests in flight finish
+    /// (for at most limits::kStopGrace; a second signal cuts that short) and returns.
     void run();
 
 private:

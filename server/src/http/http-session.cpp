@@ -57,6 +57,8 @@ void HttpSession::read_head() {
 void HttpSession::on_head(beast::error_code ec) {
     m_started = std::chrono::steady_clock::now();
     if (is_hang_up(ec)) return m_stream.close();
+    m_in_flight = m_state.in_flight.begin();
+    if (m_state.stopping) return refuse(503, "The service is stopping. Please try again in a moment.");
     if (ec == http::error::header_limit) return refuse(431, "Request header is too large");
     if (ec == http::error::body_limit) return refuse(413, "Request body is too large");
     const auto& head = m_parser->get();
@@ -165,7 +167,7 @@ void HttpSession::refuse(int status, const char* message) {
 void HttpSession::answer(Response response) {
     m_response = std::move(response);
     add_security_headers(m_response, m_request.path, m_state.https);
-    m_keep_alive = m_keep_alive && !m_response.close;
+    m_keep_alive = m_keep_alive && !m_response.close && !m_state.stopping;
     write_answer();
 }
 
@@ -225,6 +227,7 @@ void HttpSession::finish() {
     double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m_started).count();
     log_request(m_request.method, m_request.path, m_response.status, ms);
     m_answer.emplace<std::monostate>();
+    m_in_flight.reset();
     if (m_keep_alive) return read_head();
     linger_then_close();
 }

@@ -51,6 +51,7 @@ private:
     boost::beast::flat_buffer m_buffer;
     ServerState& m_state;
     ConnectionLimits::Slot m_slot;
+    RequestsInFlight::Token m_in_flight;  // held from a request's head until its answer is sent
     std::string m_peer;
 
     // The request being read and answered; only one at a time per connection.

@@ -12,6 +12,8 @@ inline constexpr std::chrono::seconds kHeadDeadline{10};
 inline constexpr std::chrono::seconds kBodyReadDeadline{15};
 /// Each write of an answer must go out within this time.
 inline constexpr std::chrono::seconds kWriteDeadline{30};
+/// On SIGTERM or SIGINT, requests in flight get this long to finish before the service stops.
+inline constexpr std::chrono::seconds kStopGrace{20};
 /// Request line and header fields together, in bytes.
 inline constexpr size_t kHeaderBytes = 16 * 1024;
 inline constexpr size_t kHeaderFields = 100;
@@ -22,6 +24,9 @@ inline constexpr size_t kLingerBytes = 1024 * 1024;
 /// Requests that wait for a worker; password hashing waits in a much shorter queue.
 inline constexpr size_t kRequestQueue = 1024;
 inline constexpr size_t kPasswordQueue = 16;
+/// Password hashing (Argon2id, a quarter second of CPU each) runs at this niceness, so that a
+/// flood of logins takes only the CPU that other requests leave over.
+inline constexpr int kPasswordNiceness = 10;
 /// Seconds a client is told to wait when the service is too busy.
 inline constexpr const char* kRetryAfterSeconds = "2";
 

@@ -2,6 +2,7 @@
 #include "http/requests.h"
 
 #include "domain/sync-records.h"
+#include "http/flat-json-object.h"
 #include "http/json-body.h"
 
 namespace vespane::server {
@@ -71,7 +72,23 @@ Result<ResetRequest> parse_reset(const std::string& body) {
                                       });
 }
 
+namespace {
+// The encrypted form as the pages send it, read without the full parser; nullopt for any other.
+std::optional<UploadRequest> read_encrypted_upload(const std::string& body) {
+    auto members = read_flat_text_object(body);
+    if (!members) return std::nullopt;
+    UploadRequest request;
+    for (const auto& [name, value] : *members) {
+        if (name == "encryptedData") request.encrypted_data = std::string(value);
+        if (name == "shareData") request.share_data = std::string(value);
+    }
+    if (!request.encrypted_data) return std::nullopt;
+    return request;
+}
+}  // namespace
+
 Result<UploadRequest> parse_upload(const std::string& body) {
+    if (auto request = read_encrypted_upload(body)) return std::move(*request);
     auto object = parse_json_object(body);
     if (!object) return object.error();
     const nlohmann::json& json = object.value();

@@ -1,9 +1,11 @@
 // What every connection of the HTTP front end shares: the service, the pools and the caps.
 #pragma once
 
+#include <atomic>
 #include <string>
 
 #include "http/connection-limits.h"
+#include "http/requests-in-flight.h"
 #include "http/web-host.h"
 #include "http/work-pool.h"
 #include "service-context.h"
@@ -18,6 +20,8 @@ struct ServerState {
     ConnectionLimits connections;
     WorkPool requests;   // runs routes
     WorkPool passwords;  // runs the routes that hash or check a password
+    RequestsInFlight in_flight;
+    std::atomic<bool> stopping = false;  // set on SIGTERM or SIGINT: no new requests are taken
 };
 
 }  // namespace vespane::server

@@ -1,10 +1,13 @@
 // Worker threads over one bounded queue.
 #include "http/work-pool.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 namespace vespane::server {
 
-WorkPool::WorkPool(size_t threads, size_t queue_limit) : m_queue_limit(queue_limit) {
-    for (size_t i = 0; i < threads; ++i) m_threads.emplace_back([this] { run(); });
+WorkPool::WorkPool(size_t threads, size_t queue_limit, int niceness) : m_queue_limit(queue_limit) {
+    for (size_t i = 0; i < threads; ++i) m_threads.emplace_back([this, niceness] { run(niceness); });
 }
 
 WorkPool::~WorkPool() { stop(); }
@@ -29,7 +32,10 @@ bool WorkPool::try_post(std::function<void()> job) {
     return true;
 }
 
-void WorkPool::run() {
+void WorkPool::run(int niceness) {
+    // On Linux a thread id names one thread, so this lowers only the pool's own threads. Raising
+    // niceness needs no privilege; should it fail, the pool runs at the normal priority.
+    if (niceness > 0) setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), niceness);
     for (;;) {
         std::function<void()> job;
         {

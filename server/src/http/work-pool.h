@@ -13,8 +13,10 @@ namespace vespane::server {
 
 class WorkPool {
 public:
-    /// Starts `threads` threads; at most `queue_limit` jobs wait beside the running ones.
-    WorkPool(size_t threads, size_t queue_limit);
+    /// Starts `threads` threads; at most `queue_limit` jobs wait beside the running ones. The
+    /// threads run at `niceness` (0 to 19): a pool of long CPU-bound jobs set above 0 yields the
+    /// processors to the other threads whenever they have work.
+    WorkPool(size_t threads, size_t queue_limit, int niceness = 0);
     ~WorkPool();  // stop()
     WorkPool(const WorkPool&) = delete;
     WorkPool& operator=(const WorkPool&) = delete;
@@ -26,7 +28,7 @@ public:
     void stop();
 
 private:
-    void run();
+    void run(int niceness);
 
     size_t m_queue_limit;
     std::mutex m_mutex;  // guards m_jobs and m_stopping
