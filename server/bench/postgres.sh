@@ -27,8 +27,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
-wait_for() { for _ in $(seq 200); do curl -s -o /dev/null "$1" && return 0; sleep 0.05; done; echo "no answer from $1" >&2; return 1; }
+source server/bench/wrk-common.sh
 
 server/tests/postgres-cluster.sh start "$work/pg.state"
 socket=$(head -n 1 "$work/pg.state")
@@ -126,19 +125,6 @@ function request()
 end
 LUA
 
-# Prints "requests/s p99-ms" of one wrk run with the given number of connections.
-measure() {
-  local connections=$1
-  shift
-  wrk -t2 -c"$connections" -d"${seconds}s" --timeout 30s --latency "$@" | awk '
-    /Requests\/sec/ { rps = $2 }
-    $1 == "99%" { v = $2; ms = v + 0
-      if (v ~ /us$/) ms = ms / 1000; else if (v ~ /ms$/) ms = ms; else if (v ~ /s$/) ms = ms * 1000
-      p99 = ms }
-    / Non-2xx/ { bad = $NF }
-    END { if (bad > 0) { print "non-2xx answers: " bad > "/dev/stderr"; exit 1 } printf "%.1f %.2f\n", rps, p99 }'
-}
-
 for kind in sqlite-download postgres-download sqlite-upload postgres-upload; do : >"$work/$kind.txt"; done
 for run in $(seq "$runs"); do
   for engine in sqlite postgres; do
@@ -208,14 +194,6 @@ for processes in 1 2 4; do
   kill "$nginx_pid" && wait "$nginx_pid" 2>/dev/null || true
 done
 
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-report() {
-  local name=$1 rps p99
-  rps=$(cut -d' ' -f1 "$work/$name.txt" | median)
-  p99=$(cut -d' ' -f2 "$work/$name.txt" | median)
-  printf '%-36s %10.1f req/s  p99 %8.2f ms\n' "$2" "$rps" "$p99"
-  printf -v "${name//-/_}_rps" '%s' "$rps"
-}
 echo "== 1 MB sync copy on each engine, 16 connections, medians of $runs runs of ${seconds}s"
 report sqlite-download "SQLite download (baseline)"
 report postgres-download "PostgreSQL download"

@@ -25,8 +25,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
-wait_for() { for _ in $(seq 200); do curl -s -o /dev/null "$1" && return 0; sleep 0.05; done; echo "no answer from $1" >&2; return 1; }
+source server/bench/wrk-common.sh
 
 # The service, its bench account and 10,000 other accounts with small copies and a session each.
 # It trusts this machine as its proxy, so that the login flood can come from ever new addresses.
@@ -111,19 +110,6 @@ wrk.body = f:read("*a")
 f:close()
 LUA
 
-# Prints "requests/s p99-ms" of one wrk run with the given number of connections.
-measure() {
-  local connections=$1
-  shift
-  wrk -t2 -c"$connections" -d"${seconds}s" --timeout 30s --latency "$@" | awk '
-    /Requests\/sec/ { rps = $2 }
-    $1 == "99%" { v = $2; ms = v + 0
-      if (v ~ /us$/) ms = ms / 1000; else if (v ~ /ms$/) ms = ms; else if (v ~ /s$/) ms = ms * 1000
-      p99 = ms }
-    / Non-2xx/ { bad = $NF }
-    END { if (bad > 0) { print "non-2xx answers: " bad > "/dev/stderr"; exit 1 } printf "%.1f %.2f\n", rps, p99 }'
-}
-
 for kind in nginx download upload quiet attacked; do : >"$work/$kind.txt"; done
 for run in $(seq "$runs"); do
   measure 16 "http://127.0.0.1:$nginx_port/download.json" >>"$work/nginx.txt"
@@ -142,16 +128,6 @@ for run in $(seq "$runs"); do
   echo "run $run/$runs: /api/auth/me alone $(tail -1 "$work/quiet.txt"), under attack $(tail -1 "$work/attacked.txt") (req/s p99-ms); $(tail -1 "$work/attack.log")"
 done
 
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-report() {
-  local name=$1
-  local rps p99
-  rps=$(cut -d' ' -f1 "$work/$name.txt" | median)
-  p99=$(cut -d' ' -f2 "$work/$name.txt" | median)
-  printf '%-32s %10.1f req/s  p99 %8.2f ms\n' "$2" "$rps" "$p99"
-  eval "${name}_rps=$rps"
-  eval "${name}_p99=$p99"
-}
 echo "== 1 MB sync copy, 16 connections, medians of $runs runs of ${seconds}s"
 report nginx "nginx static file (baseline)"
 report download "vespane-server download"
