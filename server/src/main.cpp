@@ -1,5 +1,6 @@
 // vespane-server: reads the settings, opens the store, starts mail and the HTTP server; or,
 // as `vespane-server backup --to FILE`, copies the store of a running service.
+#include <malloc.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -37,6 +38,15 @@ std::unique_ptr<Mailer> make_mailer(const Settings& s, const Clock& clock) {
         return std::make_unique<OutboxMailer>(s.outbox_dir(), s.mail_from, clock);
     return std::make_unique<SmtpMailer>(
         SmtpSettings{s.smtp_url, s.smtp_user, s.smtp_password, s.mail_from}, clock);
+}
+
+// Sync copies are read, sent and received as buffers of a megabyte or more. By default glibc
+// maps each such buffer fresh and trims freed memory at once, so every download paid for new
+// pages; kept in the heap instead, a 1 MB download runs several times as fast. Freed memory
+// beyond the trim threshold still goes back to the system.
+void keep_large_buffers_in_the_heap() {
+    mallopt(M_MMAP_THRESHOLD, 4 << 20);
+    mallopt(M_TRIM_THRESHOLD, 16 << 20);
 }
 
 int run(const Settings& settings) {
@@ -102,6 +112,7 @@ int backup(const Settings& settings, const std::string& target) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    keep_large_buffers_in_the_heap();
     std::vector<std::string> args(argv + 1, argv + argc);
     auto backup_target = take_backup_target(args);
     if (backup_target && backup_target->empty()) {
