@@ -133,7 +133,7 @@ report nginx "nginx static file (baseline)"
 report download "vespane-server download"
 report upload "vespane-server upload"
 awk -v d="$download_rps" -v n="$nginx_rps" 'BEGIN { printf "download / nginx: %.0f %% (goal: at least 50 %%)\n", 100 * d / n }'
-awk -v u="$upload_rps" -v n="$nginx_rps" 'BEGIN { printf "upload / nginx download: %.0f %%\n", 100 * u / n }'
+awk -v u="$upload_rps" -v n="$nginx_rps" 'BEGIN { printf "upload / nginx download: %.0f %% (goal: at least 25 %%)\n", 100 * u / n }'
 echo "== /api/auth/me, 100 connections, medians of $runs runs of ${seconds}s"
 report quiet "alone (baseline)"
 report attacked "200 slow + 20 logins/s"

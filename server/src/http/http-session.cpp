@@ -115,6 +115,9 @@ void HttpSession::start_body(size_t limit) {
 
 void HttpSession::read_body() {
     if (m_parser->is_done()) return dispatch();
+    // Beast reads no more at a time than the buffer's free room (at least 512 bytes); left at the
+    // size the head needed, a megabyte body would take thousands of reads.
+    m_buffer.reserve(limits::kBodyReadBytes);
     m_stream.expires_after(limits::kBodyReadDeadline);
     http::async_read_some(m_stream, m_buffer, *m_parser,
                           [self = shared_from_this()](beast::error_code ec, size_t) { self->on_body(ec); });
@@ -130,6 +133,7 @@ void HttpSession::on_body(beast::error_code ec) {
 void HttpSession::dispatch() {
     m_keep_alive = m_parser->keep_alive();
     m_request.body = m_parser->release().body();
+    if (m_buffer.capacity() > limits::kHeaderBytes) m_buffer.shrink_to_fit();
     if (is_forged_write(m_request, m_state.own_origin))
         return refuse(403, "This request came from another site and was refused.");
     if (is_api(m_request.path) && !m_route) return refuse(404, "Not found");

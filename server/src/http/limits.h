@@ -17,6 +17,9 @@ inline constexpr std::chrono::seconds kStopGrace{20};
 /// Request line and header fields together, in bytes.
 inline constexpr size_t kHeaderBytes = 16 * 1024;
 inline constexpr size_t kHeaderFields = 100;
+/// Room for one read of a request body; released again once the body is in, so idle
+/// connections hold only what their head needs.
+inline constexpr size_t kBodyReadBytes = 64 * 1024;
 /// After a refused request the service reads and drops what the client still sends, for at most
 /// this long and this much, so that the client sees the answer instead of a reset.
 inline constexpr std::chrono::seconds kLingerDeadline{2};
