@@ -3,12 +3,19 @@
 // with innerHTML and forcing layout. For the chart also the time until its first (newest) rows are
 // in and laid out, against the same baseline.
 import '../src/styles/index.css';
-import { addDays, cycleService, daysBetween, db, todayKey } from '../src/core/index';
+import {
+  addDays,
+  cycleService,
+  daysBetween,
+  db,
+  observationService,
+  todayKey,
+} from '../src/core/index';
 import { renderCalendarView, resetCalendarMonth } from '../src/screens/calendar/calendar-view';
 import { renderChartView } from '../src/screens/chart/chart-view';
 import { renderInsightsView } from '../src/screens/insights/insights-view';
 import type { BenchContext } from './harness/measure';
-import { median, ms } from './harness/measure';
+import { median, ms, timeOnce } from './harness/measure';
 import { tenYearChart } from './ten-year-chart';
 
 const runs = 10;
@@ -54,6 +61,7 @@ async function compare(
   label: string,
   render: () => unknown,
   report: (line: string) => void,
+  reads?: () => Promise<unknown>,
 ): Promise<void> {
   for (let i = 0; i < warmUps; i++) await timeRun(root, render);
   const html = root.innerHTML;
@@ -65,9 +73,11 @@ async function compare(
   await timeRun(root, baseline);
   const renders: Run[] = [];
   const baselines: number[] = [];
+  const readTimes: number[] = [];
   for (let i = 0; i < runs; i++) {
     renders.push(await timeRun(root, render));
     baselines.push((await timeRun(root, baseline)).done);
+    if (reads) readTimes.push(await timeOnce(reads));
   }
   const done = median(renders.map((run) => run.done));
   const base = median(baselines);
@@ -80,6 +90,10 @@ async function compare(
     report(
       `${label}, first rows: median ${ms(firstRows)}, ${ratio(firstRows, base)} of the whole chart`,
     );
+  }
+  if (reads) {
+    const read = median(readTimes);
+    report(`${label}, reading what it shows alone: median ${ms(read)}, ${ratio(read, base)}`);
   }
 }
 
@@ -96,12 +110,16 @@ export default async function viewsRender({ root, report }: BenchContext): Promi
   const cycles = await cycleService.getAll();
   report(`store: ${chart.length} observations, ${cycles.length} cycles`);
 
+  // A floor under the chart's figures: reading its cycles and all their days, with nothing drawn.
+  const readChart = () =>
+    Promise.all([cycleService.getAll(), observationService.getFrom(cycles[0]!.startDate)]);
+
   root.classList.add('content', 'content--chart');
   root.style.width = '1100px';
   for (const zoom of ['normal', 'compact', 'trend']) {
     if (zoom === 'normal') localStorage.removeItem('chartZoom');
     else localStorage.setItem('chartZoom', zoom);
-    await compare(root, `chart, ${zoom}`, () => renderChartView(root), report);
+    await compare(root, `chart, ${zoom}`, () => renderChartView(root), report, readChart);
   }
   localStorage.removeItem('chartZoom');
 
