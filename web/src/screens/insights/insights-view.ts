@@ -1,6 +1,6 @@
 // The insights screen: counts, average cycle length, the latest peak day and the length trend.
 import '../../styles/insights.css';
-import { cycleService, monthDayLabel, observationService, type Cycle } from '../../core';
+import { monthDayLabel, readSummary, type Cycle } from '../../core';
 import { el } from '../../ui/dom';
 import { claimRender } from '../../ui/latest-render';
 import { insightsStats, type InsightsStats } from './insights-stats';
@@ -13,10 +13,7 @@ export async function renderInsightsView(container: HTMLElement): Promise<void> 
   let observationCount: number;
   try {
     // The summary needs only how many days there are, not the days.
-    [cycles, observationCount] = await Promise.all([
-      cycleService.getAll(),
-      observationService.count(),
-    ]);
+    ({ cycles, observationCount } = await readSummary());
   } catch {
     // A failed read leaves the view empty, without a message.
     return;
