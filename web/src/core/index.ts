@@ -56,3 +56,4 @@ export {
   syncFailedMessage,
   type AccountLink,
 } from './account-link';
+export { readMonth, readSummary, type MonthRead, type SummaryRead } from './screen-reads';

@@ -161,3 +161,76 @@ test('an evaluation waits while another window of the origin evaluates', async (
     1,
   );
 });
+
+test('the month and summary reads give what the services read, also after the store was closed', async ({
+  page,
+}) => {
+  await freshStore(page);
+  const result = await page.evaluate(async () => {
+    const { observationService, cycleService, db, readMonth, readSummary } = window.core;
+    const bleed = (date: string) => ({
+      date,
+      bleeding: 'H' as const,
+      isPeakDay: false,
+      intercourse: false,
+    });
+    for (const date of ['2025-01-30', '2025-01-31', '2025-02-27', '2025-02-28', '2025-03-01'])
+      await observationService.save(bleed(date));
+    await observationService.save({
+      ...bleed('2025-02-10'),
+      bleeding: undefined,
+      intercourse: true,
+    });
+    const months = [];
+    for (const [from, to] of [
+      ['2025-01-01', '2025-01-31'],
+      ['2025-02-01', '2025-02-28'],
+      ['2024-12-01', '2024-12-31'],
+    ] as const) {
+      const read = await readMonth(from, to);
+      months.push({
+        same:
+          JSON.stringify(read) ===
+          JSON.stringify({
+            anyCycles: await cycleService.any(),
+            cycleStarts: await cycleService.getStartingBetween(from, to),
+            days: await observationService.getRange(from, to),
+          }),
+        days: read.days.map((day) => day.date),
+        starts: read.cycleStarts.map((cycle) => cycle.startDate),
+      });
+    }
+    db.close();
+    const summary = await readSummary();
+    return {
+      months,
+      summary: {
+        same:
+          JSON.stringify(summary) ===
+          JSON.stringify({
+            cycles: await cycleService.getAll(),
+            observationCount: await observationService.count(),
+          }),
+        starts: summary.cycles.map((cycle) => cycle.startDate),
+        observationCount: summary.observationCount,
+      },
+      empty: await (async () => {
+        await Promise.all(db.tables.map((table) => table.clear()));
+        return readMonth('2025-02-01', '2025-02-28');
+      })(),
+    };
+  });
+  expect(result).toEqual({
+    months: [
+      { same: true, days: ['2025-01-30', '2025-01-31'], starts: ['2025-01-30'] },
+      {
+        same: true,
+        days: ['2025-02-10', '2025-02-27', '2025-02-28'],
+        starts: ['2025-02-27'],
+      },
+      { same: true, days: [], starts: [] },
+    ],
+    summary: { same: true, starts: ['2025-01-30', '2025-02-27'], observationCount: 6 },
+    empty: { anyCycles: false, cycleStarts: [], days: [] },
+  });
+});

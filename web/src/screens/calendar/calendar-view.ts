@@ -6,7 +6,7 @@ import {
   monthDateKeys,
   monthDayLabel,
   monthYearLabel,
-  observationService,
+  readMonth,
   todayKey,
   weekdayShort,
   type Cycle,
@@ -87,12 +87,8 @@ async function quietly<T>(read: Promise<T>): Promise<T | undefined> {
 /** The month's days and cycle starts: read only for that month, together, from the store. */
 async function monthData(month: YearMonth, sampleDismissed: boolean): Promise<MonthData> {
   const [from, to] = monthRange(month);
-  const [hasCycles, starts, days] = await Promise.all([
-    cycleService.any(),
-    cycleService.getStartingBetween(from, to),
-    observationService.getRange(from, to),
-  ]);
-  if (hasCycles) return collect(days, starts, false);
+  const { anyCycles, cycleStarts, days } = await readMonth(from, to);
+  if (anyCycles) return collect(days, cycleStarts, false);
   if (sampleDismissed) return collect([], [], false);
   // A fresh copy: edits made on the sample chart never show here.
   const sample = buildSampleChartData();

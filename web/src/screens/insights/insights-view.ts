@@ -1,6 +1,6 @@
 // The insights screen: counts, average cycle length, the latest peak day and the length trend.
 import '../../styles/insights.css';
-import { cycleService, monthDayLabel, observationService, type Cycle } from '../../core';
+import { monthDayLabel, readSummary, type Cycle } from '../../core';
 import { el } from '../../ui/dom';
 import { claimRender } from '../../ui/latest-render';
 import { insightsStats, type InsightsStats } from './insights-stats';
@@ -8,22 +8,25 @@ import { trendChart } from './trend-chart';
 
 export async function renderInsightsView(container: HTMLElement): Promise<void> {
   const current = claimRender(container);
-  container.replaceChildren();
   let cycles: Cycle[];
   let observationCount: number;
   try {
     // The summary needs only how many days there are, not the days.
-    [cycles, observationCount] = await Promise.all([
-      cycleService.getAll(),
-      observationService.count(),
-    ]);
+    ({ cycles, observationCount } = await readSummary());
   } catch {
     // A failed read leaves the view empty, without a message.
+    if (current()) container.replaceChildren();
     return;
   }
-  if (!current()) return;
+  // What was shown stays until the new content replaces it in one step: emptying the screen
+  // first let a frame lay out and paint the empty page during the read, after which laying out
+  // the new content took over twice as long as laying it out in place of the old.
+  if (current()) container.replaceChildren(...insightsContent(cycles, observationCount));
+}
+
+function insightsContent(cycles: Cycle[], observationCount: number): HTMLElement[] {
   if (cycles.length === 0 && observationCount === 0) {
-    container.append(
+    return [
       el(
         'div',
         { class: 'empty-state' },
@@ -34,21 +37,19 @@ export async function renderInsightsView(container: HTMLElement): Promise<void> 
           'Record a few observations and your cycle summary and trends will appear here.',
         ),
       ),
-    );
-    return;
+    ];
   }
   const stats = insightsStats(cycles, observationCount);
-  container.append(summaryCard(stats));
-  if (stats.completedLengths.length > 0) {
-    container.append(
-      el(
-        'section',
-        { class: 'card insights-trend-card' },
-        el('h2', { class: 'section-label' }, 'Cycle length trend'),
-        trendChart(stats.completedLengths),
-      ),
-    );
-  }
+  if (stats.completedLengths.length === 0) return [summaryCard(stats)];
+  return [
+    summaryCard(stats),
+    el(
+      'section',
+      { class: 'card insights-trend-card' },
+      el('h2', { class: 'section-label' }, 'Cycle length trend'),
+      trendChart(stats.completedLengths),
+    ),
+  ];
 }
 
 function summaryCard(stats: InsightsStats): HTMLElement {
