@@ -19,11 +19,6 @@ async function any(): Promise<boolean> {
   return (await db.cycles.count()) > 0;
 }
 
-/** Cycles that start between two dates, both included, in start-date order. */
-function getStartingBetween(from: DateKey, to: DateKey): Promise<Cycle[]> {
-  return db.cycles.where('startDate').between(from, to, true, true).toArray();
-}
-
 function getById(id: number): Promise<Cycle | undefined> {
   return db.cycles.get(id);
 }
@@ -94,7 +89,6 @@ function getStampContext(date: DateKey): Promise<StampContext> {
 export const cycleService = {
   getAll,
   any,
-  getStartingBetween,
   getById,
   evaluateCycles,
   assignObservationsToCycle,

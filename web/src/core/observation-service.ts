@@ -88,11 +88,6 @@ function getByCycle(cycleId: number): Promise<Observation[]> {
   return db.observations.where('cycleId').equals(cycleId).sortBy('date');
 }
 
-/** How many days are charted, counted on the store's key without reading them. */
-function count(): Promise<number> {
-  return db.observations.count();
-}
-
 function getAll(): Promise<Observation[]> {
   return readAllByDate(db.observations);
 }
@@ -110,6 +105,5 @@ export const observationService = {
   getFrom,
   getByCycle,
   getAll,
-  count,
   recomputeAllStamps,
 };

@@ -193,7 +193,7 @@ test('the month and summary reads give what the services read, also after the st
           JSON.stringify(read) ===
           JSON.stringify({
             anyCycles: await cycleService.any(),
-            cycleStarts: await cycleService.getStartingBetween(from, to),
+            cycleStarts: await db.cycles.where('startDate').between(from, to, true, true).toArray(),
             days: await observationService.getRange(from, to),
           }),
         days: read.days.map((day) => day.date),
@@ -209,7 +209,7 @@ test('the month and summary reads give what the services read, also after the st
           JSON.stringify(summary) ===
           JSON.stringify({
             cycles: await cycleService.getAll(),
-            observationCount: await observationService.count(),
+            observationCount: await db.observations.count(),
           }),
         starts: summary.cycles.map((cycle) => cycle.startDate),
         observationCount: summary.observationCount,
