@@ -11,7 +11,15 @@ import sys
 import time
 import unittest
 
-from harness import DataHome, Display, press, program_env, wait_for_window, window_pixels
+from harness import (
+    DataHome,
+    Display,
+    changed_pixels,
+    press,
+    program_env,
+    wait_for_window,
+    window_pixels,
+)
 from page_scripts import HELPERS
 from webdriver import Session
 
@@ -181,8 +189,9 @@ class ApplicationPages(unittest.TestCase):
         notice = session.run(NOTICE_OVER_SCROLLED_CHART)
         calm = window_pixels(self.display.name, window, notice)
         self.assertGreater(session.run(REDRAW_CHART), 0)
-        self.assertTrue(
-            window_pixels(self.display.name, window, notice) == calm,
+        self.assertEqual(
+            changed_pixels(calm, window_pixels(self.display.name, window, notice)),
+            0,
             "the notice looks the same while the chart beneath it has just scrolled",
         )
 

@@ -256,3 +256,14 @@ def window_pixels(display, window, area):
     size = bits_per_pixel // 8
     rows = (pixels[(y + row) * bytes_per_line :][x * size : (x + width) * size] for row in range(height))
     return b"".join(rows)
+
+
+def changed_pixels(before, after, tolerance=16):
+    """How many pixels of two equal areas from `window_pixels` differ by more than `tolerance` in
+    some channel: blending a translucent layer may round a channel by one between two paints of
+    the same scene, which no one sees."""
+    return sum(
+        1
+        for at in range(0, len(before), 4)
+        if any(abs(a - b) > tolerance for a, b in zip(before[at : at + 4], after[at : at + 4]))
+    )
