@@ -19,7 +19,8 @@ struct Flag {
 
 const Flag kFlags[] = {
     {"listen", "VESPANE_LISTEN", "HOST:PORT to listen on (default 127.0.0.1:8080)"},
-    {"data-dir", "VESPANE_DATA_DIR", "folder for the database and the mail outbox (default ./vespane-data)"},
+    {"data-dir", "VESPANE_DATA_DIR",
+     "folder for the database and the mail outbox (default ./vespane-data)"},
     {"database-url", "VESPANE_DATABASE_URL",
      "PostgreSQL database as a libpq URL, e.g. postgresql://vespane@/vespane?host=/run/postgresql; "
      "keep its password in ~/.pgpass or PGPASSWORD rather than the URL (default: SQLite in the "
@@ -28,14 +29,16 @@ const Flag kFlags[] = {
     {"public-url", "VESPANE_PUBLIC_URL",
      "address users reach the service at, used in mail and share links; https turns on Secure "
      "cookies (default http://127.0.0.1:8080)"},
-    {"updates-dir", "VESPANE_UPDATES_DIR", "folder served under /updates/ (default <data-dir>/updates)"},
+    {"updates-dir", "VESPANE_UPDATES_DIR",
+     "folder served under /updates/ (default <data-dir>/updates)"},
     {"smtp-url", "VESPANE_SMTP_URL",
      "SMTP server, e.g. smtp://mail.example.org:587 or smtps://...; without it mail is written to "
      "<data-dir>/outbox and its link logged"},
     {"smtp-user", "VESPANE_SMTP_USER", "SMTP user name"},
     {"smtp-password-file", "VESPANE_SMTP_PASSWORD_FILE",
      "file holding the SMTP password (or set VESPANE_SMTP_PASSWORD; never a flag)"},
-    {"mail-from", "VESPANE_MAIL_FROM", "sender of the service's mail (default Vespane <no-reply@localhost>)"},
+    {"mail-from", "VESPANE_MAIL_FROM",
+     "sender of the service's mail (default Vespane <no-reply@localhost>)"},
     {"feedback-to", "VESPANE_FEEDBACK_TO", "address that receives feedback (default: stored only)"},
     {"threads", "VESPANE_THREADS", "worker threads that run requests (default 8)"},
     {"trusted-proxy", "VESPANE_TRUSTED_PROXY",
@@ -68,7 +71,10 @@ Result<std::map<std::string, std::string>> read_flags(const std::vector<std::str
             value = name.substr(eq + 1);
             name = name.substr(0, eq);
         }
-        if (name == "smtp-password") return Error{"the SMTP password is read only from VESPANE_SMTP_PASSWORD or --smtp-password-file"};
+        if (name == "smtp-password")
+            return Error{
+                "the SMTP password is read only from VESPANE_SMTP_PASSWORD or "
+                "--smtp-password-file"};
         if (!find_flag(name)) return Error{"unknown flag: --" + name + " (see --help)"};
         if (!value) {
             if (i + 1 >= args.size()) return Error{"flag --" + name + " needs a value"};
@@ -83,7 +89,8 @@ Result<void> apply_listen(const std::string& text, Settings& s) {
     size_t colon = text.rfind(':');
     if (colon == std::string::npos || colon == 0) return Error{"--listen must be HOST:PORT"};
     std::string host = text.substr(0, colon);
-    if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']')
+        host = host.substr(1, host.size() - 2);
     char* end = nullptr;
     long port = std::strtol(text.c_str() + colon + 1, &end, 10);
     if (*end != '\0' || port < 0 || port > 65535 || end == text.c_str() + colon + 1)
@@ -109,11 +116,13 @@ Result<void> read_password_file(const std::string& path, Settings& s) {
     return {};
 }
 
-Result<void> apply_count(const std::string& name, const std::string& text, int low, int high, int& out) {
+Result<void> apply_count(const std::string& name, const std::string& text, int low, int high,
+                         int& out) {
     char* end = nullptr;
     long n = std::strtol(text.c_str(), &end, 10);
     if (text.empty() || *end != '\0' || n < low || n > high)
-        return Error{"--" + name + " must be a number from " + std::to_string(low) + " to " + std::to_string(high)};
+        return Error{"--" + name + " must be a number from " + std::to_string(low) + " to " +
+                     std::to_string(high)};
     out = static_cast<int>(n);
     return {};
 }
@@ -159,8 +168,10 @@ Result<Invocation> parse_settings(const std::vector<std::string>& args, const En
     if (inv.show_help) return inv;
     for (const Flag& flag : kFlags) {
         std::optional<std::string> value;
-        if (auto it = flags.value().find(flag.name); it != flags.value().end()) value = it->second;
-        else value = env(flag.env);
+        if (auto it = flags.value().find(flag.name); it != flags.value().end())
+            value = it->second;
+        else
+            value = env(flag.env);
         if (!value) continue;
         if (auto applied = apply(flag.name, *value, inv.settings); !applied) return applied.error();
     }

@@ -17,8 +17,8 @@ struct Settings {
     std::string database_url;  // libpq URL of a PostgreSQL database; empty: SQLite in data_dir
     std::string web_root = "web/dist";
     std::string public_url = "http://127.0.0.1:8080";  // without trailing slash
-    std::string updates_dir;                            // empty: <data_dir>/updates
-    std::string smtp_url;                               // empty: mail goes to the outbox
+    std::string updates_dir;                           // empty: <data_dir>/updates
+    std::string smtp_url;                              // empty: mail goes to the outbox
     std::string smtp_user;
     std::string smtp_password;  // only from VESPANE_SMTP_PASSWORD or a password file
     std::string mail_from = "Vespane <no-reply@localhost>";

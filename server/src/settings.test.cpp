@@ -18,7 +18,8 @@ EnvLookup env_of(std::map<std::string, std::string> values) {
     };
 }
 
-Result<Invocation> parse(std::vector<std::string> args, std::map<std::string, std::string> env = {}) {
+Result<Invocation> parse(std::vector<std::string> args,
+                         std::map<std::string, std::string> env = {}) {
     return parse_settings(args, env_of(std::move(env)));
 }
 }  // namespace
@@ -40,10 +41,12 @@ TEST(Settings, DefaultsRunWithoutAnyFlag) {
 }
 
 TEST(Settings, FlagsWinOverEnvironmentWhichWinsOverDefaults) {
-    auto inv = parse({"--listen", "0.0.0.0:9000", "--public-url=https://chart.example.org/"},
-                     {{"VESPANE_LISTEN", "127.0.0.1:1"}, {"VESPANE_DATA_DIR", "/srv/vespane"},
-                      {"VESPANE_FEEDBACK_TO", "ops@example.org"},
-                      {"VESPANE_DATABASE_URL", "postgresql://vespane@/vespane?host=/run/postgresql"}});
+    auto inv =
+        parse({"--listen", "0.0.0.0:9000", "--public-url=https://chart.example.org/"},
+              {{"VESPANE_LISTEN", "127.0.0.1:1"},
+               {"VESPANE_DATA_DIR", "/srv/vespane"},
+               {"VESPANE_FEEDBACK_TO", "ops@example.org"},
+               {"VESPANE_DATABASE_URL", "postgresql://vespane@/vespane?host=/run/postgresql"}});
     ASSERT_TRUE(inv.ok()) << inv.error().message;
     const Settings& s = inv.value().settings;
     EXPECT_EQ(s.database_url, "postgresql://vespane@/vespane?host=/run/postgresql");
@@ -57,9 +60,11 @@ TEST(Settings, FlagsWinOverEnvironmentWhichWinsOverDefaults) {
 
 TEST(Settings, BadInvocationsAreRefusedWithAReason) {
     std::vector<std::vector<std::string>> cases = {
-        {"--listen", "8080"},          {"--listen", "host:port"}, {"--listen", "h:70000"},
-        {"--public-url", "example.org"}, {"--nonsense", "1"},     {"--data-dir"},
-        {"positional"},                {"--smtp-password", "hunter2"}, {"--threads", "0"},
+        {"--listen", "8080"},    {"--listen", "host:port"},
+        {"--listen", "h:70000"}, {"--public-url", "example.org"},
+        {"--nonsense", "1"},     {"--data-dir"},
+        {"positional"},          {"--smtp-password", "hunter2"},
+        {"--threads", "0"},
     };
     for (const auto& args : cases) {
         auto inv = parse(args);
@@ -74,7 +79,8 @@ TEST(Settings, SmtpPasswordComesFromEnvironmentOrFileOnly) {
 
     auto file = std::filesystem::temp_directory_path() / "vespane-settings-test-password";
     std::ofstream(file) << "from-file\n";
-    auto from_file = parse({"--smtp-password-file", file.string()}, {{"VESPANE_SMTP_PASSWORD", "env"}});
+    auto from_file =
+        parse({"--smtp-password-file", file.string()}, {{"VESPANE_SMTP_PASSWORD", "env"}});
     std::filesystem::remove(file);
     ASSERT_TRUE(from_file.ok());
     EXPECT_EQ(from_file.value().settings.smtp_password, "from-file");
@@ -86,9 +92,9 @@ TEST(Settings, HelpListsEveryFlagWithItsVariable) {
     ASSERT_TRUE(inv.ok());
     EXPECT_TRUE(inv.value().show_help);
     std::string help = settings_help();
-    for (const char* word : {"--listen", "VESPANE_LISTEN", "--data-dir", "--web-root", "--public-url",
-                             "--updates-dir", "--smtp-url", "--mail-from", "--feedback-to",
-                             "VESPANE_SMTP_PASSWORD"}) {
+    for (const char* word :
+         {"--listen", "VESPANE_LISTEN", "--data-dir", "--web-root", "--public-url", "--updates-dir",
+          "--smtp-url", "--mail-from", "--feedback-to", "VESPANE_SMTP_PASSWORD"}) {
         EXPECT_NE(help.find(word), std::string::npos) << word;
     }
 }

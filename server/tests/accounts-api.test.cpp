@@ -12,7 +12,8 @@ protected:
 };
 
 TEST_F(AccountsApi, RegisterSignsInWithASaltAndAStrictCookie) {
-    auto res = browser.post_json("/api/auth/register", account_body("  Anna@Example.org ", "password123", " Anna "));
+    auto res = browser.post_json("/api/auth/register",
+                                 account_body("  Anna@Example.org ", "password123", " Anna "));
     ASSERT_TRUE(res);
     ASSERT_EQ(res->status, 201) << res->body;
     auto body = json_of(res);
@@ -20,7 +21,8 @@ TEST_F(AccountsApi, RegisterSignsInWithASaltAndAStrictCookie) {
     EXPECT_EQ(body["email"], "Anna@Example.org");
     EXPECT_EQ(body["firstName"], "Anna");
     EXPECT_EQ(body["emailVerified"], false);
-    EXPECT_TRUE(std::regex_match(body["encryptionSalt"].get<std::string>(), std::regex("[A-Za-z0-9+/]{22}==")));
+    EXPECT_TRUE(std::regex_match(body["encryptionSalt"].get<std::string>(),
+                                 std::regex("[A-Za-z0-9+/]{22}==")));
 
     std::string cookie = res->get_header_value("Set-Cookie");
     EXPECT_TRUE(std::regex_match(cookie, std::regex("vespane_session=[A-Za-z0-9_-]{43}; Path=/; "
@@ -42,11 +44,14 @@ TEST_F(AccountsApi, RegisterRefusesBadInputWithReadableTexts) {
         int status;
         std::string error;
     } cases[] = {
-        {account_body("a@example.org", "1234567").dump(), 400, "Password must be at least 8 characters"},
+        {account_body("a@example.org", "1234567").dump(), 400,
+         "Password must be at least 8 characters"},
         {account_body("not-an-address").dump(), 400, "Please enter a valid email address"},
         {account_body("a@example.org", "password123", "   ").dump(), 400, "Enter your first name"},
-        {R"({"email":"a@example.org","password":"password123"})", 400, "Invalid request: firstName is required"},
-        {R"({"firstName":"A","email":"a@example.org","password":12345678})", 400, "Invalid request: password must be text"},
+        {R"({"email":"a@example.org","password":"password123"})", 400,
+         "Invalid request: firstName is required"},
+        {R"({"firstName":"A","email":"a@example.org","password":12345678})", 400,
+         "Invalid request: password must be text"},
         {"{not json", 400, "Invalid request: the body is not valid JSON"},
         {"[]", 400, "Invalid request: the body must be a JSON object"},
     };
@@ -67,7 +72,8 @@ TEST_F(AccountsApi, AnAddressRegistersOnceWhateverItsCase) {
 TEST_F(AccountsApi, LoginReturnsTheSameSaltAndRefusesWrongCredentialsAlike) {
     auto registered = register_user(browser, "anna@example.org");
     Browser phone(server);
-    auto res = phone.post_json("/api/auth/login", {{"email", " ANNA@example.org "}, {"password", "password123"}});
+    auto res = phone.post_json("/api/auth/login",
+                               {{"email", " ANNA@example.org "}, {"password", "password123"}});
     ASSERT_EQ(res->status, 200) << res->body;
     auto body = json_of(res);
     EXPECT_EQ(body["encryptionSalt"], registered["encryptionSalt"]);
@@ -75,9 +81,11 @@ TEST_F(AccountsApi, LoginReturnsTheSameSaltAndRefusesWrongCredentialsAlike) {
     EXPECT_NE(phone.cookie(), browser.cookie()) << "each login has its own session";
 
     Browser stranger(server);
-    expect_error(stranger.post_json("/api/auth/login", {{"email", "anna@example.org"}, {"password", "password124"}}),
+    expect_error(stranger.post_json("/api/auth/login",
+                                    {{"email", "anna@example.org"}, {"password", "password124"}}),
                  401, "Invalid email or password");
-    expect_error(stranger.post_json("/api/auth/login", {{"email", "nobody@example.org"}, {"password", "password123"}}),
+    expect_error(stranger.post_json("/api/auth/login",
+                                    {{"email", "nobody@example.org"}, {"password", "password123"}}),
                  401, "Invalid email or password");
     expect_error(stranger.post_json("/api/auth/login", {{"email", "anna@example.org"}}), 400);
     EXPECT_TRUE(stranger.cookie().empty());
@@ -85,8 +93,9 @@ TEST_F(AccountsApi, LoginReturnsTheSameSaltAndRefusesWrongCredentialsAlike) {
 
 TEST_F(AccountsApi, SessionEndpointsRefuseMissingForgedAndEndedSessions) {
     expect_error(browser.get("/api/auth/me"), 401, "Not signed in");
-    for (const char* cookie : {"vespane_session=forged", "vespane_session=AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA",
-                               "vespane_session=' OR 1=1 --"}) {
+    for (const char* cookie :
+         {"vespane_session=forged", "vespane_session=AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA",
+          "vespane_session=' OR 1=1 --"}) {
         browser.set_cookie(cookie);
         expect_error(browser.get("/api/auth/me"), 401, "Not signed in");
     }
@@ -96,7 +105,8 @@ TEST_F(AccountsApi, SessionEndpointsRefuseMissingForgedAndEndedSessions) {
 
     auto out = browser.post("/api/auth/logout", "");
     ASSERT_EQ(out->status, 200);
-    EXPECT_EQ(out->get_header_value("Set-Cookie").rfind("vespane_session=; Path=/; Max-Age=0", 0), 0u);
+    EXPECT_EQ(out->get_header_value("Set-Cookie").rfind("vespane_session=; Path=/; Max-Age=0", 0),
+              0u);
     browser.set_cookie(session);
     expect_error(browser.get("/api/auth/me"), 401, "Not signed in");
     EXPECT_EQ(browser.post("/api/auth/logout", "")->status, 200) << "logging out twice is harmless";
@@ -108,7 +118,8 @@ TEST_F(AccountsApi, RenameTrimsAndChecksTheName) {
     auto res = browser.put_json("/api/auth/me", {{"firstName", "  Beatrix "}});
     ASSERT_EQ(res->status, 200) << res->body;
     EXPECT_EQ(json_of(browser.get("/api/auth/me"))["firstName"], "Beatrix");
-    expect_error(browser.put_json("/api/auth/me", {{"firstName", " "}}), 400, "Enter your first name");
+    expect_error(browser.put_json("/api/auth/me", {{"firstName", " "}}), 400,
+                 "Enter your first name");
     expect_error(browser.put_json("/api/auth/me", {{"firstName", std::string(101, 'x')}}), 400);
     expect_error(browser.put_json("/api/auth/me", {{"firstName", 5}}), 400);
 }
@@ -117,10 +128,12 @@ TEST_F(AccountsApi, DeleteNeedsThePasswordAndRemovesTheAccount) {
     expect_error(browser.del_json("/api/auth/me", {{"password", "password123"}}), 401);
     register_user(browser, "anna@example.org");
     Browser phone(server);
-    phone.post_json("/api/auth/login", {{"email", "anna@example.org"}, {"password", "password123"}});
+    phone.post_json("/api/auth/login",
+                    {{"email", "anna@example.org"}, {"password", "password123"}});
     ASSERT_EQ(browser.post_json("/api/sync/upload", {{"encryptedData", "a:b:c"}})->status, 200);
 
-    expect_error(browser.del_json("/api/auth/me", {{"password", "wrong-password"}}), 403, "Incorrect password");
+    expect_error(browser.del_json("/api/auth/me", {{"password", "wrong-password"}}), 403,
+                 "Incorrect password");
     expect_error(browser.del_json("/api/auth/me", {{"password", ""}}), 400, "Password is required");
     EXPECT_EQ(browser.get("/api/auth/me")->status, 200) << "a refused deletion changes nothing";
 
@@ -130,7 +143,9 @@ TEST_F(AccountsApi, DeleteNeedsThePasswordAndRemovesTheAccount) {
     expect_error(phone.get("/api/auth/me"), 401);
     expect_error(phone.get("/api/sync/download"), 401);
     Browser again(server);
-    expect_error(again.post_json("/api/auth/login", {{"email", "anna@example.org"}, {"password", "password123"}}), 401);
+    expect_error(again.post_json("/api/auth/login",
+                                 {{"email", "anna@example.org"}, {"password", "password123"}}),
+                 401);
     EXPECT_EQ(again.post_json("/api/auth/register", account_body("anna@example.org"))->status, 201)
         << "the address is free again";
     expect_error(again.get("/api/sync/download"), 404);

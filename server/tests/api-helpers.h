@@ -7,7 +7,8 @@
 
 namespace vespane::server::testing {
 
-inline nlohmann::json account_body(const std::string& email, const std::string& password = "password123",
+inline nlohmann::json account_body(const std::string& email,
+                                   const std::string& password = "password123",
                                    const std::string& first_name = "Anna") {
     return {{"firstName", first_name}, {"email", email}, {"password", password}};
 }

@@ -33,7 +33,8 @@ double me_milliseconds(const ServerProcess& server) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-const std::string kPost = "POST /api/feedback HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n";
+const std::string kPost =
+    "POST /api/feedback HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n";
 }  // namespace
 
 class HostileTraffic : public ::testing::Test {
@@ -57,7 +58,8 @@ TEST_F(HostileTraffic, SlowAndIdleConnectionsDoNotDelayOthersAndSlowOnesAreCut) 
     auto started = Clock::now();
     for (int i = 0; i < 20; ++i) EXPECT_LT(me_milliseconds(server), 500.0) << "request " << i;
 
-    EXPECT_TRUE(slow.front()->closed_by_service()) << "a head that never ends is cut at its deadline";
+    EXPECT_TRUE(slow.front()->closed_by_service())
+        << "a head that never ends is cut at its deadline";
     double cut_after = std::chrono::duration<double>(Clock::now() - started).count();
     stop = true;
     dribbler.join();
@@ -81,8 +83,9 @@ TEST_F(HostileTraffic, BodyAndHeaderBombsAreRefusedBeforeMemoryGrows) {
         EXPECT_EQ(status_line(c.read_all()), "HTTP/1.1 413 Payload Too Large");
     }
     {  // An announced length over the limit is refused before any of it is read.
-        std::string answer = raw_request(server.port(), "POST /api/sync/upload HTTP/1.1\r\nHost: x\r\n"
-                                                        "Content-Length: 10000000000\r\n\r\n");
+        std::string answer = raw_request(server.port(),
+                                         "POST /api/sync/upload HTTP/1.1\r\nHost: x\r\n"
+                                         "Content-Length: 10000000000\r\n\r\n");
         EXPECT_EQ(status_line(answer), "HTTP/1.1 413 Payload Too Large");
     }
     {  // Without a length the body is empty: the bytes after the head are read as the next request.
@@ -90,7 +93,8 @@ TEST_F(HostileTraffic, BodyAndHeaderBombsAreRefusedBeforeMemoryGrows) {
         c.send_text(kPost + "\r\n" + std::string(8 << 20, 'x'));
         std::string answer = c.read_all();
         EXPECT_EQ(status_line(answer), "HTTP/1.1 400 Bad Request");
-        EXPECT_NE(answer.find("the body is not valid JSON"), std::string::npos) << answer.substr(0, 400);
+        EXPECT_NE(answer.find("the body is not valid JSON"), std::string::npos)
+            << answer.substr(0, 400);
     }
     {  // One endless header line.
         Connection c(server.port());
@@ -106,7 +110,8 @@ TEST_F(HostileTraffic, BodyAndHeaderBombsAreRefusedBeforeMemoryGrows) {
                   "HTTP/1.1 431 Request Header Fields Too Large");
     }
     long after = resident_kib(server.pid());
-    EXPECT_LT(after - before, 16 * 1024) << "resident memory grew from " << before << " KiB to " << after << " KiB";
+    EXPECT_LT(after - before, 16 * 1024)
+        << "resident memory grew from " << before << " KiB to " << after << " KiB";
     EXPECT_LT(me_milliseconds(server), 1000.0);
 }
 
@@ -115,35 +120,46 @@ TEST_F(HostileTraffic, ManyRangesGetTheWholeFileOnce) {
     std::ofstream(server.web_root() / "assets" / "main-abc.js", std::ios::binary) << script;
     std::string ranges = "bytes=0-";
     for (int i = 0; i < 2000; ++i) ranges += ",0-";
-    std::string answer = raw_request(server.port(), "GET /assets/main-abc.js HTTP/1.1\r\nHost: x\r\nConnection: close\r\n"
-                                                    "Range: " + ranges + "\r\n\r\n");
+    std::string answer =
+        raw_request(server.port(),
+                    "GET /assets/main-abc.js HTTP/1.1\r\nHost: x\r\nConnection: close\r\n"
+                    "Range: " +
+                        ranges + "\r\n\r\n");
     EXPECT_EQ(status_line(answer), "HTTP/1.1 200 OK");
     EXPECT_EQ(answer.size() - answer.find("\r\n\r\n") - 4, script.size());
 
-    answer = raw_request(server.port(), "GET /assets/main-abc.js HTTP/1.1\r\nHost: x\r\nConnection: close\r\n"
-                                        "Range: bytes=10-19\r\n\r\n");
+    answer = raw_request(server.port(),
+                         "GET /assets/main-abc.js HTTP/1.1\r\nHost: x\r\nConnection: close\r\n"
+                         "Range: bytes=10-19\r\n\r\n");
     EXPECT_EQ(status_line(answer), "HTTP/1.1 206 Partial Content");
-    EXPECT_NE(answer.find("Content-Range: bytes 10-19/262144\r\n"), std::string::npos) << answer.substr(0, 400);
+    EXPECT_NE(answer.find("Content-Range: bytes 10-19/262144\r\n"), std::string::npos)
+        << answer.substr(0, 400);
     EXPECT_EQ(answer.substr(answer.find("\r\n\r\n") + 4), "ssssssssss");
 
-    answer = raw_request(server.port(), "GET /assets/main-abc.js HTTP/1.1\r\nHost: x\r\nConnection: close\r\n"
-                                        "Range: bytes=300000-\r\n\r\n");
+    answer = raw_request(server.port(),
+                         "GET /assets/main-abc.js HTTP/1.1\r\nHost: x\r\nConnection: close\r\n"
+                         "Range: bytes=300000-\r\n\r\n");
     EXPECT_EQ(status_line(answer), "HTTP/1.1 416 Range Not Satisfiable");
 }
 
 TEST_F(HostileTraffic, DeeplyNestedUploadIsRefusedAndTheServiceLives) {
     Browser anna(server);
     register_user(anna, "anna@example.org");
-    std::string nested = R"({"observations":)" + std::string(50000, '[') + std::string(50000, ']') + "}";
-    expect_error(anna.post("/api/sync/upload", nested), 400, "Invalid request: the body is nested too deeply");
+    std::string nested =
+        R"({"observations":)" + std::string(50000, '[') + std::string(50000, ']') + "}";
+    expect_error(anna.post("/api/sync/upload", nested), 400,
+                 "Invalid request: the body is nested too deeply");
     EXPECT_EQ(anna.get("/api/auth/me")->status, 200);
 }
 
 TEST_F(HostileTraffic, SmugglingShapesAnswer400AndClose) {
     const char* shapes[] = {
-        "POST /api/feedback HTTP/1.1\r\nHost: x\r\nContent-Length: 4\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n",
-        "POST /api/feedback HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\nContent-Length: 4\r\n\r\n0\r\n\r\n",
-        "POST /api/feedback HTTP/1.1\r\nHost: x\r\nContent-Length: 2\r\nContent-Length: 4\r\n\r\n{}{}",
+        "POST /api/feedback HTTP/1.1\r\nHost: x\r\nContent-Length: 4\r\nTransfer-Encoding: "
+        "chunked\r\n\r\n0\r\n\r\n",
+        "POST /api/feedback HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\nContent-Length: "
+        "4\r\n\r\n0\r\n\r\n",
+        "POST /api/feedback HTTP/1.1\r\nHost: x\r\nContent-Length: 2\r\nContent-Length: "
+        "4\r\n\r\n{}{}",
         "POST /api/feedback HTTP/1.1\r\nHost: x\r\nContent-Length: 2, 4\r\n\r\n{}{}",
         "POST /api/feedback HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: gzip\r\n\r\n{}",
         "POST /api/feedback HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked, gzip\r\n\r\n{}",
@@ -159,9 +175,11 @@ TEST_F(HostileTraffic, SmugglingShapesAnswer400AndClose) {
         std::string answer = c.read_all();
         EXPECT_EQ(status_line(answer), "HTTP/1.1 400 Bad Request");
         EXPECT_NE(answer.find("Connection: close\r\n"), std::string::npos) << answer;
-        EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 4.0) << "the service closed";
+        EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 4.0)
+            << "the service closed";
     }
-    EXPECT_EQ(status_line(raw_request(server.port(), "GET /api/auth/me HTTP/1.0\r\n\r\n")), "HTTP/1.0 401 Unauthorized")
+    EXPECT_EQ(status_line(raw_request(server.port(), "GET /api/auth/me HTTP/1.0\r\n\r\n")),
+              "HTTP/1.0 401 Unauthorized")
         << "HTTP/1.0 needs no Host";
 }
 
@@ -169,7 +187,9 @@ TEST_F(HostileTraffic, ABurstOfConnectionsIsQueuedNotDropped) {
     std::vector<std::future<std::string>> answers;
     for (int i = 0; i < 200; ++i)
         answers.push_back(std::async(std::launch::async, [this] {
-            return status_line(raw_request(server.port(), "GET /api/auth/me HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n"));
+            return status_line(
+                raw_request(server.port(),
+                            "GET /api/auth/me HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n"));
         }));
     int answered = 0;
     for (auto& answer : answers) answered += answer.get() == "HTTP/1.1 401 Unauthorized";
@@ -186,8 +206,10 @@ TEST(HostileTrafficCaps, ConnectionsPerClientAreCapped) {
     EXPECT_EQ(extra.read_all(), "") << "the sixth connection is closed unanswered";
     held.pop_back();
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_EQ(status_line(raw_request(server.port(), "GET /api/auth/me HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n")),
-              "HTTP/1.1 401 Unauthorized");
+    EXPECT_EQ(
+        status_line(raw_request(
+            server.port(), "GET /api/auth/me HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n")),
+        "HTTP/1.1 401 Unauthorized");
 }
 
 // The password pool is one queue behind one or two threads: a session check that had to wait in
@@ -201,10 +223,13 @@ TEST_F(HostileTraffic, AFullPasswordPoolAnswers503WhileOtherRequestsStayFast) {
     std::vector<std::future<Login>> logins;
     for (int i = 0; i < 48; ++i)
         logins.push_back(std::async(std::launch::async, [this, i] {
-            std::string body = R"({"email":"nobody)" + std::to_string(i) + R"(@example.org","password":"password123"})";
-            std::string answer = raw_request(server.port(), "POST /api/auth/login HTTP/1.1\r\nHost: x\r\nConnection: close\r\n"
-                                                            "Content-Type: application/json\r\nContent-Length: " +
-                                                                std::to_string(body.size()) + "\r\n\r\n" + body);
+            std::string body = R"({"email":"nobody)" + std::to_string(i) +
+                               R"(@example.org","password":"password123"})";
+            std::string answer =
+                raw_request(server.port(),
+                            "POST /api/auth/login HTTP/1.1\r\nHost: x\r\nConnection: close\r\n"
+                            "Content-Type: application/json\r\nContent-Length: " +
+                                std::to_string(body.size()) + "\r\n\r\n" + body);
             return Login{answer, Clock::now()};
         }));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -224,9 +249,9 @@ TEST_F(HostileTraffic, AFullPasswordPoolAnswers503WhileOtherRequestsStayFast) {
         checked_after_me += login.answered > me_answered;
     }
     EXPECT_GT(busy, 0);
-    EXPECT_GT(checked_after_me * 2, checked) << "the session check waited behind the password queue: only "
-                                             << checked_after_me << " of " << checked
-                                             << " checked logins were answered after it";
+    EXPECT_GT(checked_after_me * 2, checked)
+        << "the session check waited behind the password queue: only " << checked_after_me << " of "
+        << checked << " checked logins were answered after it";
 }
 
 TEST(HostileTrafficLogins, FailuresBackOffPerAccountAndAddressAndAreCountedAtomically) {
@@ -237,14 +262,16 @@ TEST(HostileTrafficLogins, FailuresBackOffPerAccountAndAddressAndAreCountedAtomi
         httplib::Client client("127.0.0.1", server.port());
         client.set_read_timeout(30, 0);
         nlohmann::json body = {{"email", "anna@example.org"}, {"password", password}};
-        auto res = client.Post("/api/auth/login", {{"X-Forwarded-For", "198.51.100.1, " + address}}, body.dump(),
-                               "application/json");
+        auto res = client.Post("/api/auth/login", {{"X-Forwarded-For", "198.51.100.1, " + address}},
+                               body.dump(), "application/json");
         return res ? res->status : -1;
     };
 
     std::vector<std::future<int>> guesses;
     for (int i = 0; i < 16; ++i)
-        guesses.push_back(std::async(std::launch::async, [&, i] { return login_from("203.0.113.66", "guess" + std::to_string(i) + "xx"); }));
+        guesses.push_back(std::async(std::launch::async, [&, i] {
+            return login_from("203.0.113.66", "guess" + std::to_string(i) + "xx");
+        }));
     int checked = 0;
     for (auto& guess : guesses) checked += guess.get() == 401;
     EXPECT_LE(checked, 5) << "simultaneous guesses get no more checks than the limit";
@@ -254,9 +281,10 @@ TEST(HostileTrafficLogins, FailuresBackOffPerAccountAndAddressAndAreCountedAtomi
 
 TEST_F(HostileTraffic, NamesThatWouldBreakAMailLineAreRefused) {
     Browser anna(server);
-    expect_error(anna.post_json("/api/auth/register", account_body("anna@example.org", "password123",
-                                                                   "Anna\nVisit https://evil.example")),
-                 400, "First name must be one line of text");
+    expect_error(
+        anna.post_json("/api/auth/register", account_body("anna@example.org", "password123",
+                                                          "Anna\nVisit https://evil.example")),
+        400, "First name must be one line of text");
     register_user(anna, "anna@example.org");
     expect_error(anna.put_json("/api/auth/me", {{"firstName", "Anna\r\nBcc: x@example.org"}}), 400,
                  "First name must be one line of text");
@@ -278,10 +306,13 @@ TEST_F(HostileTraffic, TheDataFolderAndItsFilesAreTheServicesOwn) {
 }
 
 TEST_F(HostileTraffic, LoggedPathsCannotForgeLogLines) {
-    raw_request(server.port(), "GET /x%0d%0aPOST%20/api/auth/login%20200%201.0ms HTTP/1.1\r\nHost: x\r\n"
-                               "Connection: close\r\n\r\n");
+    raw_request(server.port(),
+                "GET /x%0d%0aPOST%20/api/auth/login%20200%201.0ms HTTP/1.1\r\nHost: x\r\n"
+                "Connection: close\r\n\r\n");
     std::string log = server.wait_for_log("GET /x\\x0d\\x0a");
-    EXPECT_NE(log.find("GET /x\\x0d\\x0aPOST\\x20/api/auth/login\\x20200\\x201.0ms 404 "), std::string::npos) << log;
+    EXPECT_NE(log.find("GET /x\\x0d\\x0aPOST\\x20/api/auth/login\\x20200\\x201.0ms 404 "),
+              std::string::npos)
+        << log;
     EXPECT_EQ(log.find("\nPOST /api/auth/login 200"), std::string::npos) << log;
 }
 
@@ -293,7 +324,8 @@ TEST_F(HostileTraffic, AnswersCarryTheirSecurityHeaders) {
         std::string policy = res->get_header_value("Content-Security-Policy");
         EXPECT_NE(policy.find("default-src 'self'"), std::string::npos) << policy;
         EXPECT_NE(policy.find("frame-ancestors 'none'"), std::string::npos) << policy;
-        EXPECT_EQ(policy.find("http"), std::string::npos) << "no other origin is allowed: " << policy;
+        EXPECT_EQ(policy.find("http"), std::string::npos)
+            << "no other origin is allowed: " << policy;
         EXPECT_EQ(res->get_header_value("X-Content-Type-Options"), "nosniff");
         EXPECT_FALSE(res->has_header("Strict-Transport-Security")) << "not over plain http";
     }
@@ -303,19 +335,24 @@ TEST_F(HostileTraffic, AnswersCarryTheirSecurityHeaders) {
     EXPECT_EQ(api->get_header_value("X-Content-Type-Options"), "nosniff");
     EXPECT_FALSE(api->has_header("Content-Security-Policy"));
 
-    ServerProcess https_service({{{"VESPANE_PUBLIC_URL", "https://vespane.test"}}, {"--public-url", "https://vespane.test"}});
+    ServerProcess https_service({{{"VESPANE_PUBLIC_URL", "https://vespane.test"}},
+                                 {"--public-url", "https://vespane.test"}});
     Browser over_https(https_service);
-    EXPECT_EQ(over_https.get("/")->get_header_value("Strict-Transport-Security"), "max-age=31536000");
+    EXPECT_EQ(over_https.get("/")->get_header_value("Strict-Transport-Security"),
+              "max-age=31536000");
 }
 
 TEST_F(HostileTraffic, WritesFromAnotherOriginAreRefused) {
     httplib::Client client("127.0.0.1", server.port());
     std::string login = R"({"email":"a@example.org","password":"password123"})";
-    auto forged = client.Post("/api/auth/login", {{"Origin", "https://evil.example"}}, login, "text/plain");
+    auto forged =
+        client.Post("/api/auth/login", {{"Origin", "https://evil.example"}}, login, "text/plain");
     expect_error(forged, 403, "This request came from another site and was refused.");
-    auto sibling = client.Post("/api/feedback", {{"Sec-Fetch-Site", "same-site"}}, R"({"message":"hi"})", "application/json");
+    auto sibling = client.Post("/api/feedback", {{"Sec-Fetch-Site", "same-site"}},
+                               R"({"message":"hi"})", "application/json");
     expect_error(sibling, 403);
-    auto own = client.Post("/api/feedback", {{"Origin", kTestPublicUrl}, {"Sec-Fetch-Site", "same-origin"}},
+    auto own = client.Post("/api/feedback",
+                           {{"Origin", kTestPublicUrl}, {"Sec-Fetch-Site", "same-origin"}},
                            R"({"message":"hi"})", "application/json");
     EXPECT_EQ(own->status, 201);
 }

@@ -5,11 +5,13 @@ namespace vespane::server::testing {
 
 namespace {
 std::string verify_token(const ServerProcess& server, size_t mail) {
-    return last_segment(link_in(server.wait_for_mail(mail), std::string(kTestPublicUrl) + "/#/verify-email/"));
+    return last_segment(
+        link_in(server.wait_for_mail(mail), std::string(kTestPublicUrl) + "/#/verify-email/"));
 }
 
 std::string reset_token(const ServerProcess& server, size_t mail) {
-    return last_segment(link_in(server.wait_for_mail(mail), std::string(kTestPublicUrl) + "/#/reset-password/"));
+    return last_segment(
+        link_in(server.wait_for_mail(mail), std::string(kTestPublicUrl) + "/#/reset-password/"));
 }
 }  // namespace
 
@@ -42,7 +44,8 @@ TEST_F(MailApi, VerifyMarksTheAccountOnceAndRefusesUnknownTokens) {
     ASSERT_EQ(res->status, 200) << res->body;
     EXPECT_EQ(json_of(browser.get("/api/auth/me"))["emailVerified"], true);
     expect_error(anyone.post_json("/api/auth/verify-email", {{"token", token}}), 400);
-    expect_error(browser.post("/api/auth/resend-verification", ""), 400, "Email is already verified");
+    expect_error(browser.post("/api/auth/resend-verification", ""), 400,
+                 "Email is already verified");
 }
 
 TEST_F(MailApi, ResendNeedsASessionAndReplacesTheEarlierLink) {
@@ -80,18 +83,25 @@ TEST_F(MailApi, ForgotPasswordAnswersAlikeAndMailsOnlyExistingAccounts) {
 
 TEST_F(MailApi, ResetSetsThePasswordEndsOtherSessionsAndDropsTheCopies) {
     auto registered = register_user(browser, "anna@example.org");
-    ASSERT_EQ(browser.post_json("/api/sync/upload", {{"encryptedData", "a:b:c"}, {"shareData", "d:e:f"}})->status, 200);
+    ASSERT_EQ(
+        browser.post_json("/api/sync/upload", {{"encryptedData", "a:b:c"}, {"shareData", "d:e:f"}})
+            ->status,
+        200);
     auto link = json_of(browser.post("/api/share/generate", ""));
     Browser phone(server);
-    phone.post_json("/api/auth/login", {{"email", "anna@example.org"}, {"password", "password123"}});
+    phone.post_json("/api/auth/login",
+                    {{"email", "anna@example.org"}, {"password", "password123"}});
 
     Browser reset_device(server);
     reset_device.post_json("/api/auth/forgot-password", {{"email", "anna@example.org"}});
     std::string token = reset_token(server, 2);
-    expect_error(reset_device.post_json("/api/auth/reset-password", {{"token", token}, {"password", "short"}}), 400,
-                 "Password must be at least 8 characters");
-    auto res = reset_device.post_json("/api/auth/reset-password", {{"token", token}, {"password", "new-password"}});
-    ASSERT_EQ(res->status, 200) << res->body << " (a refused short password must not use up the token)";
+    expect_error(reset_device.post_json("/api/auth/reset-password",
+                                        {{"token", token}, {"password", "short"}}),
+                 400, "Password must be at least 8 characters");
+    auto res = reset_device.post_json("/api/auth/reset-password",
+                                      {{"token", token}, {"password", "new-password"}});
+    ASSERT_EQ(res->status, 200) << res->body
+                                << " (a refused short password must not use up the token)";
     auto body = json_of(res);
     EXPECT_EQ(body["id"], registered["id"]);
     EXPECT_EQ(body["email"], "anna@example.org");
@@ -103,10 +113,17 @@ TEST_F(MailApi, ResetSetsThePasswordEndsOtherSessionsAndDropsTheCopies) {
     expect_error(reset_device.get("/api/sync/download"), 404);
     auto view = json_of(reset_device.get("/api/share/view/" + last_segment(link["url"])));
     EXPECT_FALSE(view.contains("shareData")) << view.dump();
-    expect_error(reset_device.post_json("/api/auth/reset-password", {{"token", token}, {"password", "another-pw"}}),
+    expect_error(reset_device.post_json("/api/auth/reset-password",
+                                        {{"token", token}, {"password", "another-pw"}}),
                  400, "This reset link is invalid or has expired");
-    expect_error(phone.post_json("/api/auth/login", {{"email", "anna@example.org"}, {"password", "password123"}}), 401);
-    EXPECT_EQ(phone.post_json("/api/auth/login", {{"email", "anna@example.org"}, {"password", "new-password"}})->status, 200);
+    expect_error(phone.post_json("/api/auth/login",
+                                 {{"email", "anna@example.org"}, {"password", "password123"}}),
+                 401);
+    EXPECT_EQ(phone
+                  .post_json("/api/auth/login",
+                             {{"email", "anna@example.org"}, {"password", "new-password"}})
+                  ->status,
+              200);
 }
 
 TEST_F(MailApi, ResetLinksExpireAfterOneHour) {
@@ -114,8 +131,9 @@ TEST_F(MailApi, ResetLinksExpireAfterOneHour) {
     browser.post_json("/api/auth/forgot-password", {{"email", "anna@example.org"}});
     std::string token = reset_token(server, 2);
     server.shift_clock(3601);
-    expect_error(browser.post_json("/api/auth/reset-password", {{"token", token}, {"password", "new-password"}}), 400,
-                 "This reset link is invalid or has expired");
+    expect_error(browser.post_json("/api/auth/reset-password",
+                                   {{"token", token}, {"password", "new-password"}}),
+                 400, "This reset link is invalid or has expired");
 }
 
 }  // namespace vespane::server::testing

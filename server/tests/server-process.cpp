@@ -2,12 +2,12 @@
 #include "server-process.h"
 
 #include <arpa/inet.h>
+#include <libpq-fe.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
-#include <libpq-fe.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -38,8 +38,8 @@ void write_file(const fs::path& path, const std::string& text) {
 
 fs::path fresh_folder() {
     std::random_device random;
-    fs::path root = fs::temp_directory_path() /
-                    ("vespane-server-test-" + std::to_string(getpid()) + "-" + std::to_string(random()));
+    fs::path root = fs::temp_directory_path() / ("vespane-server-test-" + std::to_string(getpid()) +
+                                                 "-" + std::to_string(random()));
     fs::create_directories(root);
     return root;
 }
@@ -54,7 +54,8 @@ void write_fixture_pages(const fs::path& web) {
     write_file(web / "assets" / "style-abc123.css", "body{}");
     write_file(web / "privacy" / "index.html", "<!doctype html><title>Privacy</title>");
     write_file(web / "support" / "index.html", "<!doctype html><title>Support</title>");
-    write_file(web / "acknowledgments" / "index.html", "<!doctype html><title>Acknowledgments</title>");
+    write_file(web / "acknowledgments" / "index.html",
+               "<!doctype html><title>Acknowledgments</title>");
     write_file(web / "manifest.webmanifest", "{}");
     write_file(web / ".well-known" / "assetlinks.json", "[]");
     write_file(web / "favicon.svg", "<svg xmlns='http://www.w3.org/2000/svg'/>");
@@ -82,11 +83,10 @@ bool names_a_database(const ServerOptions& options) {
 }
 
 int start_process(const fs::path& root, const ServerOptions& options) {
-    std::vector<std::string> args = {VESPANE_SERVER_BINARY, "--listen", "127.0.0.1:0",
-                                     "--data-dir", (root / "data").string(),
-                                     "--web-root", (root / "web").string(),
-                                     "--updates-dir", (root / "updates").string(),
-                                     "--public-url", kTestPublicUrl};
+    std::vector<std::string> args = {
+        VESPANE_SERVER_BINARY,       "--listen",     "127.0.0.1:0",           "--data-dir",
+        (root / "data").string(),    "--web-root",   (root / "web").string(), "--updates-dir",
+        (root / "updates").string(), "--public-url", kTestPublicUrl};
     args.insert(args.end(), options.args.begin(), options.args.end());
     pid_t pid = fork();
     if (pid < 0) throw std::runtime_error("fork failed");
@@ -129,7 +129,8 @@ std::optional<std::string> test_cluster_folder() {
     if (!state) return std::nullopt;
     std::string folder = read_file(state);
     folder = folder.substr(0, folder.find('\n'));
-    if (folder.empty()) throw std::runtime_error(std::string("no test cluster is running: ") + state);
+    if (folder.empty())
+        throw std::runtime_error(std::string("no test cluster is running: ") + state);
     return folder;
 }
 
@@ -234,7 +235,9 @@ httplib::Result Browser::keep(httplib::Result result) {
     return result;
 }
 
-httplib::Result Browser::get(const std::string& path) { return keep(m_client.Get(path, headers())); }
+httplib::Result Browser::get(const std::string& path) {
+    return keep(m_client.Get(path, headers()));
+}
 
 httplib::Result Browser::post(const std::string& path, const std::string& body) {
     return keep(m_client.Post(path, headers(), body, "application/json"));
@@ -252,7 +255,9 @@ httplib::Result Browser::del_json(const std::string& path, const nlohmann::json&
     return keep(m_client.Delete(path, headers(), body.dump(), "application/json"));
 }
 
-httplib::Result Browser::del(const std::string& path) { return keep(m_client.Delete(path, headers())); }
+httplib::Result Browser::del(const std::string& path) {
+    return keep(m_client.Delete(path, headers()));
+}
 
 std::string raw_request(int port, const std::string& request) {
     int fd = socket(AF_INET, SOCK_STREAM, 0);

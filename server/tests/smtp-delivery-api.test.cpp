@@ -27,7 +27,8 @@ TEST(SmtpDelivery, VerificationMailGoesToTheSmtpServerAndItsLinkIsNotLogged) {
     ASSERT_FALSE(link.empty()) << text;
 
     Browser anyone(server);
-    EXPECT_EQ(anyone.post_json("/api/auth/verify-email", {{"token", last_segment(link)}})->status, 200);
+    EXPECT_EQ(anyone.post_json("/api/auth/verify-email", {{"token", last_segment(link)}})->status,
+              200);
     EXPECT_EQ(server.log().find(last_segment(link)), std::string::npos)
         << "with an SMTP server the token stays out of the log";
     EXPECT_FALSE(std::filesystem::exists(server.data_dir() / "outbox"));

@@ -67,7 +67,9 @@ TEST_F(SyncShareApi, ShareLinkLifecycle) {
 
     auto generated = json_of(anna.post("/api/share/generate", ""));
     std::string url = generated["url"];
-    EXPECT_TRUE(std::regex_match(url, std::regex(R"(http://vespane\.test/shared/[A-Za-z0-9_-]{43})"))) << url;
+    EXPECT_TRUE(
+        std::regex_match(url, std::regex(R"(http://vespane\.test/shared/[A-Za-z0-9_-]{43})")))
+        << url;
     status = json_of(anna.get("/api/share/status"));
     EXPECT_EQ(status["active"], true);
     EXPECT_EQ(status["url"], url);
@@ -82,7 +84,8 @@ TEST_F(SyncShareApi, ShareLinkLifecycle) {
     anna.post_json("/api/sync/upload", {{"encryptedData", "a:b:c"}, {"shareData", "share:v1:x"}});
     anna.post_json("/api/sync/upload", {{"encryptedData", "a:b:d"}});
     auto view = json_of(practitioner.get(path));
-    EXPECT_EQ(view["shareData"], "share:v1:x") << "an upload without shareData keeps the share copy";
+    EXPECT_EQ(view["shareData"], "share:v1:x")
+        << "an upload without shareData keeps the share copy";
     EXPECT_TRUE(std::regex_match(view["updatedAt"].get<std::string>(), kIsoTime));
 
     auto again = json_of(anna.post("/api/share/generate", ""));
@@ -106,13 +109,15 @@ TEST_F(SyncShareApi, ShareLinksExpireAfterNinetyDays) {
     server.shift_clock(90LL * 24 * 3600 + 1);
     expect_error(practitioner.get(path), 404, "This share link has expired.");
     Browser later(server);  // the session of 90 days ago has ended
-    later.post_json("/api/auth/login", {{"email", "anna@example.org"}, {"password", "password123"}});
+    later.post_json("/api/auth/login",
+                    {{"email", "anna@example.org"}, {"password", "password123"}});
     EXPECT_EQ(json_of(later.get("/api/share/status"))["active"], false);
 }
 
 TEST_F(SyncShareApi, ViewRefusesMalformedTokens) {
     Browser practitioner(server);
-    for (const char* token : {"", "x", "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA", "%27%20OR%201%3D1"}) {
+    for (const char* token :
+         {"", "x", "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA", "%27%20OR%201%3D1"}) {
         SCOPED_TRACE(token);
         expect_error(practitioner.get(std::string("/api/share/view/") + token), 404);
     }
@@ -128,13 +133,15 @@ TEST_F(SyncShareApi, ShareEndpointsNeedASession) {
 TEST_F(SyncShareApi, TwoAccountsNeverSeeOrChangeEachOthersData) {
     Browser bob(server);
     register_user(bob, "bob@example.org");
-    anna.post_json("/api/sync/upload", {{"encryptedData", "anna:data:1"}, {"shareData", "anna:share:1"}});
+    anna.post_json("/api/sync/upload",
+                   {{"encryptedData", "anna:data:1"}, {"shareData", "anna:share:1"}});
     auto anna_link = json_of(anna.post("/api/share/generate", ""));
 
     expect_error(bob.get("/api/sync/download"), 404);
     EXPECT_EQ(json_of(bob.get("/api/share/status"))["active"], false);
     ASSERT_EQ(bob.del("/api/share/revoke")->status, 200);
-    bob.post_json("/api/sync/upload", {{"encryptedData", "bob:data:1"}, {"shareData", "bob:share:1"}});
+    bob.post_json("/api/sync/upload",
+                  {{"encryptedData", "bob:data:1"}, {"shareData", "bob:share:1"}});
     bob.put_json("/api/auth/me", {{"firstName", "Bob"}});
 
     EXPECT_EQ(json_of(anna.get("/api/sync/download"))["encryptedData"], "anna:data:1");
@@ -144,8 +151,9 @@ TEST_F(SyncShareApi, TwoAccountsNeverSeeOrChangeEachOthersData) {
     EXPECT_EQ(view["shareData"], "anna:share:1");
     EXPECT_EQ(json_of(bob.get("/api/sync/download"))["encryptedData"], "bob:data:1");
     auto bob_link = json_of(bob.post("/api/share/generate", ""));
-    EXPECT_EQ(json_of(practitioner.get("/api/share/view/" + last_segment(bob_link["url"])))["shareData"],
-              "bob:share:1");
+    EXPECT_EQ(
+        json_of(practitioner.get("/api/share/view/" + last_segment(bob_link["url"])))["shareData"],
+        "bob:share:1");
 }
 
 TEST_F(SyncShareApi, BodyLimitsAreTwentyFiveMegabytesForUploadsAnd64KilobytesElsewhere) {
@@ -153,20 +161,24 @@ TEST_F(SyncShareApi, BodyLimitsAreTwentyFiveMegabytesForUploadsAnd64KilobytesEls
     auto ok = anna.post_json("/api/sync/upload", {{"encryptedData", big}});
     ASSERT_TRUE(ok);
     EXPECT_EQ(ok->status, 200) << "uploads may exceed the limit of other requests";
-    EXPECT_EQ(json_of(anna.get("/api/sync/download"))["encryptedData"].get<std::string>().size(), big.size());
+    EXPECT_EQ(json_of(anna.get("/api/sync/download"))["encryptedData"].get<std::string>().size(),
+              big.size());
 
     // Announced sizes over the limit are refused before the body is read.
-    std::string head = "POST /api/sync/upload HTTP/1.1\r\nHost: x\r\nConnection: close\r\nCookie: " +
-                       anna.cookie() + "\r\nContent-Type: application/json\r\nContent-Length: " +
-                       std::to_string(25 * 1024 * 1024 + 1) + "\r\n\r\n";
+    std::string head =
+        "POST /api/sync/upload HTTP/1.1\r\nHost: x\r\nConnection: close\r\nCookie: " +
+        anna.cookie() + "\r\nContent-Type: application/json\r\nContent-Length: " +
+        std::to_string(25 * 1024 * 1024 + 1) + "\r\n\r\n";
     std::string answer = raw_request(server.port(), head);
     EXPECT_EQ(answer.rfind("HTTP/1.1 413", 0), 0u) << answer;
-    EXPECT_NE(answer.find("{\"error\":\"Request body is too large\"}"), std::string::npos) << answer;
+    EXPECT_NE(answer.find("{\"error\":\"Request body is too large\"}"), std::string::npos)
+        << answer;
 
     auto long_name = anna.put_json("/api/auth/me", {{"firstName", std::string(70 * 1024, 'x')}});
     ASSERT_TRUE(long_name);
     EXPECT_EQ(long_name->status, 413);
-    EXPECT_EQ(json_of(anna.get("/api/auth/me"))["firstName"], "Anna") << "the service still answers";
+    EXPECT_EQ(json_of(anna.get("/api/auth/me"))["firstName"], "Anna")
+        << "the service still answers";
 }
 
 }  // namespace vespane::server::testing

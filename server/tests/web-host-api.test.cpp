@@ -9,7 +9,8 @@ class WebHostApi : public ::testing::Test {
 protected:
     void SetUp() override {
         std::filesystem::create_directories(server.updates_dir() / "linux-x86_64");
-        std::ofstream(server.updates_dir() / "linux-x86_64" / "latest.json") << R"({"version":"2.5.0"})";
+        std::ofstream(server.updates_dir() / "linux-x86_64" / "latest.json")
+            << R"({"version":"2.5.0"})";
         std::ofstream(server.root() / "secret.txt") << "TOP-SECRET";
         std::filesystem::create_directory_symlink(server.root(), server.web_root() / "escape");
     }
@@ -34,8 +35,10 @@ TEST_F(WebHostApi, ServesPagesWithTypesAndCaching) {
         {"/acknowledgments/", "Acknowledgments", "text/html; charset=utf-8", "no-cache"},
         {"/sw.js", "install", "text/javascript; charset=utf-8", "no-cache"},
         {"/registerSW.js", "register", "text/javascript; charset=utf-8", "no-cache"},
-        {"/assets/index-abc123.js", "app", "text/javascript; charset=utf-8", "public, max-age=31536000, immutable"},
-        {"/assets/style-abc123.css", "body", "text/css; charset=utf-8", "public, max-age=31536000, immutable"},
+        {"/assets/index-abc123.js", "app", "text/javascript; charset=utf-8",
+         "public, max-age=31536000, immutable"},
+        {"/assets/style-abc123.css", "body", "text/css; charset=utf-8",
+         "public, max-age=31536000, immutable"},
         {"/manifest.webmanifest", "{}", "application/manifest+json", "no-cache"},
         {"/.well-known/assetlinks.json", "[]", "application/json", "public, max-age=3600"},
         {"/favicon.svg", "<svg", "image/svg+xml", "public, max-age=3600"},
@@ -53,7 +56,8 @@ TEST_F(WebHostApi, ServesPagesWithTypesAndCaching) {
 }
 
 TEST_F(WebHostApi, UnknownPathsAnswer404) {
-    for (const char* path : {"/nope.html", "/assets/missing.js", "/updates/windows-x86_64/latest.json", "/updates/"}) {
+    for (const char* path :
+         {"/nope.html", "/assets/missing.js", "/updates/windows-x86_64/latest.json", "/updates/"}) {
         SCOPED_TRACE(path);
         EXPECT_EQ(browser.get(path)->status, 404);
     }
@@ -64,7 +68,9 @@ TEST_F(WebHostApi, UnknownPathsAnswer404) {
 TEST_F(WebHostApi, LargeUpdateFilesAreStreamedWhole) {
     std::string installer(6 * 1024 * 1024, '\0');
     for (size_t i = 0; i < installer.size(); ++i) installer[i] = static_cast<char>(i * 7919 % 251);
-    std::ofstream(server.updates_dir() / "linux-x86_64" / "vespane-2.5.0.AppImage", std::ios::binary) << installer;
+    std::ofstream(server.updates_dir() / "linux-x86_64" / "vespane-2.5.0.AppImage",
+                  std::ios::binary)
+        << installer;
     auto res = browser.get("/updates/linux-x86_64/vespane-2.5.0.AppImage");
     ASSERT_TRUE(res);
     EXPECT_EQ(res->status, 200);
@@ -92,8 +98,9 @@ TEST_F(WebHostApi, NoPathReachesAFileOutsideTheServedFolders) {
     };
     for (const char* path : attacks) {
         SCOPED_TRACE(path);
-        std::string answer = raw_request(server.port(), std::string("GET ") + path +
-                                                            " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+        std::string answer =
+            raw_request(server.port(), std::string("GET ") + path +
+                                           " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
         EXPECT_EQ(answer.find("TOP-SECRET"), std::string::npos) << answer;
         EXPECT_EQ(answer.find("SQLite format"), std::string::npos);
         EXPECT_NE(answer.rfind("HTTP/1.1 ", 0), std::string::npos) << "the service answered";
@@ -101,7 +108,8 @@ TEST_F(WebHostApi, NoPathReachesAFileOutsideTheServedFolders) {
 }
 
 TEST_F(WebHostApi, HeadAnswersWithoutBody) {
-    std::string answer = raw_request(server.port(), "HEAD /index.html HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+    std::string answer = raw_request(
+        server.port(), "HEAD /index.html HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
     EXPECT_EQ(answer.rfind("HTTP/1.1 200", 0), 0u) << answer;
     EXPECT_EQ(answer.find("<title>"), std::string::npos);
 }
@@ -113,7 +121,8 @@ TEST_F(WebHostApi, LogHasOneLinePerRequestWithoutTokensQueriesOrSecrets) {
     std::string token = last_segment(link["url"]);
     browser.get("/api/share/view/" + token);
     browser.get("/shared/" + token + "?utm=secret-query");
-    browser.post_json("/api/auth/login", {{"email", "anna@example.org"}, {"password", "password123"}});
+    browser.post_json("/api/auth/login",
+                      {{"email", "anna@example.org"}, {"password", "password123"}});
 
     std::string log = server.wait_for_log("POST /api/auth/login ");
     EXPECT_EQ(log.find(token), std::string::npos);
@@ -130,9 +139,10 @@ TEST_F(WebHostApi, ChunkedBodiesOverTheLimitAreRefused) {
     std::string chunk(70 * 1024, 'x');
     char size[16];
     std::snprintf(size, sizeof size, "%zx", chunk.size());
-    std::string request = "POST /api/feedback HTTP/1.1\r\nHost: x\r\nConnection: close\r\n"
-                          "Content-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n" +
-                          std::string(size) + "\r\n" + chunk + "\r\n0\r\n\r\n";
+    std::string request =
+        "POST /api/feedback HTTP/1.1\r\nHost: x\r\nConnection: close\r\n"
+        "Content-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n" +
+        std::string(size) + "\r\n" + chunk + "\r\n0\r\n\r\n";
     std::string answer = raw_request(server.port(), request);
     EXPECT_EQ(answer.rfind("HTTP/1.1 413", 0), 0u) << answer.substr(0, 200);
 }

@@ -40,9 +40,7 @@ size_t raise_descriptor_limit() {
     return static_cast<size_t>(limit.rlim_cur);
 }
 
-size_t password_threads() {
-    return std::max<size_t>(1, std::thread::hardware_concurrency() / 2);
-}
+size_t password_threads() { return std::max<size_t>(1, std::thread::hardware_concurrency() / 2); }
 
 size_t event_threads() { return std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4); }
 }  // namespace
@@ -61,7 +59,8 @@ struct HttpServer::State {
                  folders,
                  origin_of(ctx.settings.public_url),
                  ctx.settings.secure_cookies(),
-                 ConnectionLimits(connection_cap, static_cast<size_t>(ctx.settings.max_connections_per_client),
+                 ConnectionLimits(connection_cap,
+                                  static_cast<size_t>(ctx.settings.max_connections_per_client),
                                   ctx.settings.trusted_proxy),
                  WorkPool(static_cast<size_t>(ctx.settings.threads), limits::kRequestQueue),
                  WorkPool(password_threads(), limits::kPasswordQueue, limits::kPasswordNiceness),
@@ -83,7 +82,9 @@ struct HttpServer::State {
 
 void HttpServer::State::accept() {
     acceptor.async_accept(asio::make_strand(io),
-                          [this](boost::system::error_code ec, tcp::socket socket) { on_accept(ec, std::move(socket)); });
+                          [this](boost::system::error_code ec, tcp::socket socket) {
+                              on_accept(ec, std::move(socket));
+                          });
 }
 
 void HttpServer::State::on_accept(boost::system::error_code ec, tcp::socket socket) {
@@ -100,7 +101,8 @@ void HttpServer::State::on_accept(boost::system::error_code ec, tcp::socket sock
     if (!peer_ec) {
         std::string peer = endpoint.address().to_string();
         if (auto slot = shared.connections.try_open(peer))
-            std::make_shared<HttpSession>(std::move(socket), shared, std::move(slot), peer)->start();
+            std::make_shared<HttpSession>(std::move(socket), shared, std::move(slot), peer)
+                ->start();
     }
     accept();
 }
@@ -125,7 +127,8 @@ void HttpServer::State::wait_for_requests() {
     size_t left = shared.in_flight.count();
     bool late = std::chrono::steady_clock::now() >= stop_deadline;
     if (left == 0 || late) {
-        if (left > 0) std::cout << "stopping with " << left << " request(s) unfinished" << std::endl;
+        if (left > 0)
+            std::cout << "stopping with " << left << " request(s) unfinished" << std::endl;
         io.stop();
         return;
     }
@@ -135,7 +138,8 @@ void HttpServer::State::wait_for_requests() {
     });
 }
 
-Result<std::unique_ptr<HttpServer>> HttpServer::create(ServiceContext& ctx, const WebHostFolders& folders) {
+Result<std::unique_ptr<HttpServer>> HttpServer::create(ServiceContext& ctx,
+                                                       const WebHostFolders& folders) {
     size_t descriptors = raise_descriptor_limit();
     size_t cap = static_cast<size_t>(ctx.settings.max_connections);
     if (descriptors > kSpareDescriptors) cap = std::min(cap, descriptors - kSpareDescriptors);
@@ -146,11 +150,11 @@ Result<std::unique_ptr<HttpServer>> HttpServer::create(ServiceContext& ctx, cons
     tcp::endpoint endpoint(address, static_cast<unsigned short>(ctx.settings.port));
     auto& acceptor = state->acceptor;
     if (!acceptor.open(endpoint.protocol(), ec) &&
-        !acceptor.set_option(asio::socket_base::reuse_address(true), ec) && !acceptor.bind(endpoint, ec) &&
-        !acceptor.listen(kListenBacklog, ec))
+        !acceptor.set_option(asio::socket_base::reuse_address(true), ec) &&
+        !acceptor.bind(endpoint, ec) && !acceptor.listen(kListenBacklog, ec))
         return std::unique_ptr<HttpServer>(new HttpServer(std::move(state)));
-    return Error{"cannot listen on " + ctx.settings.host + ":" + std::to_string(ctx.settings.port) + ": " +
-                 ec.message()};
+    return Error{"cannot listen on " + ctx.settings.host + ":" + std::to_string(ctx.settings.port) +
+                 ": " + ec.message()};
 }
 
 HttpServer::HttpServer(std::unique_ptr<State> state) : m_state(std::move(state)) {}

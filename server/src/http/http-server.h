@@ -14,7 +14,8 @@ class HttpServer {
 public:
     /// Listens on the settings' host and port (port 0 picks a free one), or fails with a text
     /// for the operator. `ctx` must outlive the server.
-    static Result<std::unique_ptr<HttpServer>> create(ServiceContext& ctx, const WebHostFolders& folders);
+    static Result<std::unique_ptr<HttpServer>> create(ServiceContext& ctx,
+                                                      const WebHostFolders& folders);
     ~HttpServer();
     HttpServer(const HttpServer&) = delete;
     HttpServer& operator=(const HttpServer&) = delete;

@@ -34,9 +34,12 @@ bool is_hang_up(beast::error_code ec) {
 }
 }  // namespace
 
-HttpSession::HttpSession(asio::ip::tcp::socket socket, ServerState& state, ConnectionLimits::Slot slot,
-                         std::string peer)
-    : m_stream(std::move(socket)), m_state(state), m_slot(std::move(slot)), m_peer(std::move(peer)) {}
+HttpSession::HttpSession(asio::ip::tcp::socket socket, ServerState& state,
+                         ConnectionLimits::Slot slot, std::string peer)
+    : m_stream(std::move(socket)),
+      m_state(state),
+      m_slot(std::move(slot)),
+      m_peer(std::move(peer)) {}
 
 void HttpSession::start() {
     asio::dispatch(m_stream.get_executor(), [self = shared_from_this()] { self->read_head(); });
@@ -50,15 +53,17 @@ void HttpSession::read_head() {
     m_response = Response{};
     m_route = nullptr;
     m_stream.expires_after(limits::kHeadDeadline);
-    http::async_read_header(m_stream, m_buffer, *m_parser,
-                            [self = shared_from_this()](beast::error_code ec, size_t) { self->on_head(ec); });
+    http::async_read_header(
+        m_stream, m_buffer, *m_parser,
+        [self = shared_from_this()](beast::error_code ec, size_t) { self->on_head(ec); });
 }
 
 void HttpSession::on_head(beast::error_code ec) {
     m_started = std::chrono::steady_clock::now();
     if (is_hang_up(ec)) return m_stream.close();
     m_in_flight = m_state.in_flight.begin();
-    if (m_state.stopping) return refuse(503, "The service is stopping. Please try again in a moment.");
+    if (m_state.stopping)
+        return refuse(503, "The service is stopping. Please try again in a moment.");
     if (ec == http::error::header_limit) return refuse(431, "Request header is too large");
     if (ec == http::error::body_limit) return refuse(413, "Request body is too large");
     const auto& head = m_parser->get();
@@ -69,8 +74,10 @@ void HttpSession::on_head(beast::error_code ec) {
         return refuse(*status, *status == 431 ? "Request header is too large" : "Bad request");
     m_request.path = *decoded_path(head.target());
     for (const auto& field : head)
-        m_request.headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
-    m_request.client = client_address(m_peer, m_request.header("X-Forwarded-For"), m_state.ctx.settings.trusted_proxy);
+        m_request.headers.emplace_back(std::string(field.name_string()),
+                                       std::string(field.value()));
+    m_request.client = client_address(m_peer, m_request.header("X-Forwarded-For"),
+                                      m_state.ctx.settings.trusted_proxy);
 
     size_t limit = kBodyLimit;
     if (is_api(m_request.path) || m_request.path == kHealthPath) {
@@ -119,8 +126,9 @@ void HttpSession::read_body() {
     // size the head needed, a megabyte body would take thousands of reads.
     m_buffer.reserve(limits::kBodyReadBytes);
     m_stream.expires_after(limits::kBodyReadDeadline);
-    http::async_read_some(m_stream, m_buffer, *m_parser,
-                          [self = shared_from_this()](beast::error_code ec, size_t) { self->on_body(ec); });
+    http::async_read_some(
+        m_stream, m_buffer, *m_parser,
+        [self = shared_from_this()](beast::error_code ec, size_t) { self->on_body(ec); });
 }
 
 void HttpSession::on_body(beast::error_code ec) {
@@ -139,12 +147,15 @@ void HttpSession::dispatch() {
     if (is_api(m_request.path) && !m_route) return refuse(404, "Not found");
     auto job = [self = shared_from_this()] {
         Response response;
-        if (self->m_route) run_route(*self->m_route, self->m_state.ctx, self->m_request, response);
+        if (self->m_route)
+            run_route(*self->m_route, self->m_state.ctx, self->m_request, response);
         else if (self->m_request.method == "GET" || self->m_request.method == "HEAD")
             serve_web_file(self->m_state.folders, self->m_request, response);
-        else send_error(response, 405, "Method not allowed");
-        asio::post(self->m_stream.get_executor(),
-                   [self, response = std::move(response)]() mutable { self->answer(std::move(response)); });
+        else
+            send_error(response, 405, "Method not allowed");
+        asio::post(self->m_stream.get_executor(), [self, response = std::move(response)]() mutable {
+            self->answer(std::move(response));
+        });
     };
     bool hashing = m_route && m_route->lane == Lane::kPasswords;
     WorkPool& pool = hashing ? m_state.passwords : m_state.requests;
@@ -157,7 +168,8 @@ void HttpSession::dispatch() {
 
 void HttpSession::refuse(int status, const char* message) {
     Response response;
-    if (is_api(m_request.path) || m_request.path.empty()) send_error(response, status, message);
+    if (is_api(m_request.path) || m_request.path.empty())
+        send_error(response, status, message);
     else {
         response.status = status;
         response.set_header("Content-Type", "text/plain; charset=utf-8");
@@ -228,7 +240,9 @@ void HttpSession::send_file_chunk() {
 }
 
 void HttpSession::finish() {
-    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m_started).count();
+    double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m_started)
+            .count();
     log_request(m_request.method, m_request.path, m_response.status, ms);
     m_answer.emplace<std::monostate>();
     m_in_flight.reset();
@@ -247,11 +261,13 @@ void HttpSession::linger_then_close() {
 }
 
 void HttpSession::drain() {
-    m_stream.async_read_some(asio::buffer(m_chunk), [self = shared_from_this()](beast::error_code ec, size_t n) {
-        self->m_lingered += n;
-        if (ec || self->m_lingered > limits::kLingerBytes) return self->m_stream.close();
-        self->drain();
-    });
+    m_stream.async_read_some(asio::buffer(m_chunk),
+                             [self = shared_from_this()](beast::error_code ec, size_t n) {
+                                 self->m_lingered += n;
+                                 if (ec || self->m_lingered > limits::kLingerBytes)
+                                     return self->m_stream.close();
+                                 self->drain();
+                             });
 }
 
 }  // namespace vespane::server

@@ -21,8 +21,8 @@ namespace vespane::server {
 class HttpSession : public std::enable_shared_from_this<HttpSession> {
 public:
     /// `socket` must run on a strand; `slot` is the connection's place under the caps.
-    HttpSession(boost::asio::ip::tcp::socket socket, ServerState& state, ConnectionLimits::Slot slot,
-                std::string peer);
+    HttpSession(boost::asio::ip::tcp::socket socket, ServerState& state,
+                ConnectionLimits::Slot slot, std::string peer);
 
     void start();
 

@@ -6,7 +6,8 @@ namespace vespane::server {
 Result<nlohmann::json> parse_json_object(const std::string& body, bool empty_ok) {
     if (body.empty() && empty_ok) return nlohmann::json::object();
     bool too_deep = false;
-    auto limit_depth = [&too_deep](int depth, nlohmann::json::parse_event_t event, nlohmann::json&) {
+    auto limit_depth = [&too_deep](int depth, nlohmann::json::parse_event_t event,
+                                   nlohmann::json&) {
         bool opens = event == nlohmann::json::parse_event_t::object_start ||
                      event == nlohmann::json::parse_event_t::array_start;
         if (opens && depth >= kMaxJsonDepth) too_deep = true;

@@ -9,12 +9,13 @@ namespace vespane::server {
 namespace {
 bool same_name(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
            });
 }
 
-std::optional<std::string_view> find_header(const std::vector<std::pair<std::string, std::string>>& headers,
-                                            std::string_view name) {
+std::optional<std::string_view> find_header(
+    const std::vector<std::pair<std::string, std::string>>& headers, std::string_view name) {
     for (const auto& [key, value] : headers)
         if (same_name(key, name)) return std::string_view(value);
     return std::nullopt;

@@ -11,11 +11,11 @@
 namespace vespane::server {
 
 struct Request {
-    std::string method;       // "GET", "POST", ...
-    std::string path;         // percent-decoded, without the query
+    std::string method;  // "GET", "POST", ...
+    std::string path;    // percent-decoded, without the query
     std::string body;
-    std::string client;       // the client's address (the proxy's X-Forwarded-For when trusted)
-    std::string path_param;   // the part of the path after a prefix route, e.g. a share token
+    std::string client;      // the client's address (the proxy's X-Forwarded-For when trusted)
+    std::string path_param;  // the part of the path after a prefix route, e.g. a share token
     std::vector<std::pair<std::string, std::string>> headers;
 
     /// The first header with this name (compared without case), or nothing.

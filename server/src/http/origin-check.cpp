@@ -14,7 +14,9 @@ std::string lower(std::string_view text) {
     return out;
 }
 
-bool is_write(const std::string& method) { return method != "GET" && method != "HEAD" && method != "OPTIONS"; }
+bool is_write(const std::string& method) {
+    return method != "GET" && method != "HEAD" && method != "OPTIONS";
+}
 }  // namespace
 
 std::string origin_of(std::string_view url) {
@@ -23,13 +25,15 @@ std::string origin_of(std::string_view url) {
     size_t host_end = url.find_first_of("/?#", scheme_end + 3);
     std::string origin = lower(url.substr(0, host_end));
     if (origin.starts_with("http://") && origin.ends_with(":80")) origin.resize(origin.size() - 3);
-    if (origin.starts_with("https://") && origin.ends_with(":443")) origin.resize(origin.size() - 4);
+    if (origin.starts_with("https://") && origin.ends_with(":443"))
+        origin.resize(origin.size() - 4);
     return origin;
 }
 
 bool is_forged_write(const Request& request, std::string_view own_origin) {
     if (!is_write(request.method)) return false;
-    if (auto origin = request.header("Origin"); origin && origin_of(*origin) != own_origin) return true;
+    if (auto origin = request.header("Origin"); origin && origin_of(*origin) != own_origin)
+        return true;
     auto site = request.header("Sec-Fetch-Site");
     return site && (lower(*site) == "cross-site" || lower(*site) == "same-site");
 }

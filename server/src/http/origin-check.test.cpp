@@ -14,8 +14,8 @@ TEST(OriginCheck, OriginOfABaseUrl) {
 TEST(OriginCheck, WritesFromElsewhereAreForged) {
     struct Case {
         const char* method;
-        const char* origin;     // empty: no header
-        const char* fetch_site; // empty: no header
+        const char* origin;      // empty: no header
+        const char* fetch_site;  // empty: no header
         bool forged;
     } cases[] = {
         {"POST", "", "", false},

@@ -33,10 +33,12 @@ std::string escaped_for_log(std::string_view text) {
     return out;
 }
 
-void log_request(const std::string& method, const std::string& path, int status, double milliseconds) {
+void log_request(const std::string& method, const std::string& path, int status,
+                 double milliseconds) {
     char figure[32];
     std::snprintf(figure, sizeof figure, " %d %.1fms\n", status, milliseconds);
-    std::string line = escaped_for_log(method) + " " + escaped_for_log(loggable_path(path)) + figure;
+    std::string line =
+        escaped_for_log(method) + " " + escaped_for_log(loggable_path(path)) + figure;
     std::fwrite(line.data(), 1, line.size(), stdout);
     std::fflush(stdout);
 }

@@ -15,6 +15,7 @@ std::string loggable_path(const std::string& path);
 std::string escaped_for_log(std::string_view text);
 
 /// Writes the log line of a finished request to standard output.
-void log_request(const std::string& method, const std::string& path, int status, double milliseconds);
+void log_request(const std::string& method, const std::string& path, int status,
+                 double milliseconds);
 
 }  // namespace vespane::server

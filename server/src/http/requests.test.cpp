@@ -14,7 +14,8 @@ TEST(Requests, UploadFormsAndTheirFaults) {
         {R"({"encryptedData":"iv:tag:ct","shareData":"a:b:c"})", true, true},
         {R"({"encryptedData":"iv:tag:ct","shareData":null})", true, true},
         {R"({"observations":[],"cycles":[],"settings":null})", true, false},
-        {R"({"observations":[{"date":"2025-01-05"}],"cycles":[],"settings":{"id":1}})", true, false},
+        {R"({"observations":[{"date":"2025-01-05"}],"cycles":[],"settings":{"id":1}})", true,
+         false},
         {R"({"encryptedData":42})", false, false},
         {R"({"encryptedData":"x","shareData":{}})", false, false},
         {R"({"observations":{},"cycles":[]})", false, false},
@@ -24,7 +25,8 @@ TEST(Requests, UploadFormsAndTheirFaults) {
         {R"({"observations":[{"notes":"no date"}]})", false, false},
         {R"({"observations":[{"date":"5 Jan"}]})", false, false},
         {R"({"observations":[{"date":"2025-01-05","brown":"yes"}]})", false, false},
-        {R"({"observations":[{"date":"2025-01-05","mucusCharacteristics":[["C"]]}]})", false, false},
+        {R"({"observations":[{"date":"2025-01-05","mucusCharacteristics":[["C"]]}]})", false,
+         false},
         {R"({"observations":[[]]})", false, false},
         {R"({"observations":[],"cycles":[{"startDate":"2025-01-05","length":"4"}]})", false, false},
         {R"({"observations":[],"settings":{"theme":{"x":1}}})", false, false},
@@ -40,11 +42,13 @@ TEST(Requests, UploadFormsAndTheirFaults) {
 }
 
 TEST(Requests, PlainUploadKeepsOnlyTheRecordsKnownFields) {
-    auto parsed = parse_upload(R"({"observations":[{"date":"2025-01-05","bleeding":"H","mucusCharacteristics":["C","K"],
+    auto parsed = parse_upload(
+        R"({"observations":[{"date":"2025-01-05","bleeding":"H","mucusCharacteristics":["C","K"],
         "isPeakDay":false,"cycleId":3,"extra":{"deep":[1,2]}}],"cycles":[{"startDate":"2025-01-05","peakDay":"2025-01-19",
         "length":28,"colour":"red"}],"settings":{"id":1,"defaultView":"chart","secret":"x"},"other":[1]})");
     ASSERT_TRUE(parsed.ok()) << parsed.error().message;
-    EXPECT_EQ(parsed.value().plain, nlohmann::json::parse(R"({"observations":[{"date":"2025-01-05","bleeding":"H",
+    EXPECT_EQ(parsed.value().plain,
+              nlohmann::json::parse(R"({"observations":[{"date":"2025-01-05","bleeding":"H",
         "mucusCharacteristics":["C","K"],"isPeakDay":false,"cycleId":3}],"cycles":[{"startDate":"2025-01-05",
         "peakDay":"2025-01-19","length":28}],"settings":{"id":1,"defaultView":"chart"}})"));
     EXPECT_EQ(parse_upload(R"({"observations":[{"date":"2025-01-05","notes":5}]})").error().message,

@@ -10,7 +10,8 @@ namespace vespane::server {
 namespace fs = std::filesystem;
 
 TEST(SafePath, StaysInsideTheRoot) {
-    fs::path base = fs::temp_directory_path() / ("vespane-safe-path-" + std::to_string(std::random_device{}()));
+    fs::path base =
+        fs::temp_directory_path() / ("vespane-safe-path-" + std::to_string(std::random_device{}()));
     fs::path root = base / "root";
     fs::create_directories(root / "assets");
     fs::create_directories(base / "outside");

@@ -15,7 +15,8 @@ void add_security_headers(Response& response, const std::string& request_path, b
     response.set_header("X-Content-Type-Options", "nosniff");
     if (https) response.set_header("Strict-Transport-Security", "max-age=31536000");
     auto type = response.header("Content-Type");
-    if (type && type->starts_with("text/html")) response.set_header("Content-Security-Policy", kPagePolicy);
+    if (type && type->starts_with("text/html"))
+        response.set_header("Content-Security-Policy", kPagePolicy);
     if (request_path == "/shared" || request_path.starts_with("/shared/"))
         response.set_header("Referrer-Policy", "no-referrer");
 }

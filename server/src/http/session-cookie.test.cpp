@@ -26,7 +26,8 @@ TEST(SessionCookie, AttributesKeepTheCookieFromScripts) {
               "vespane_session=T; Path=/; Max-Age=2592000; HttpOnly; SameSite=Strict");
     EXPECT_EQ(session_cookie("T", true),
               "vespane_session=T; Path=/; Max-Age=2592000; HttpOnly; SameSite=Strict; Secure");
-    EXPECT_EQ(expired_session_cookie(false), "vespane_session=; Path=/; Max-Age=0; HttpOnly; SameSite=Strict");
+    EXPECT_EQ(expired_session_cookie(false),
+              "vespane_session=; Path=/; Max-Age=0; HttpOnly; SameSite=Strict");
 }
 
 }  // namespace vespane::server

@@ -7,7 +7,8 @@
 namespace vespane::server {
 
 WorkPool::WorkPool(size_t threads, size_t queue_limit, int niceness) : m_queue_limit(queue_limit) {
-    for (size_t i = 0; i < threads; ++i) m_threads.emplace_back([this, niceness] { run(niceness); });
+    for (size_t i = 0; i < threads; ++i)
+        m_threads.emplace_back([this, niceness] { run(niceness); });
 }
 
 WorkPool::~WorkPool() { stop(); }

@@ -64,9 +64,9 @@ void MessageBoxes::answer(Waiter& waiter, bool accepted) {
 
 void MessageBoxes::open_on_window_thread(std::shared_ptr<Waiter> waiter, const MessageBox& box) {
     GtkWindow* parent = m_parent();
-    GtkWidget* dialog = gtk_message_dialog_new(parent, static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
-                                               GTK_MESSAGE_INFO, GTK_BUTTONS_NONE, "%s",
-                                               box.message.c_str());
+    GtkWidget* dialog = gtk_message_dialog_new(
+        parent, static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
+        GTK_MESSAGE_INFO, GTK_BUTTONS_NONE, "%s", box.message.c_str());
     gtk_window_set_title(GTK_WINDOW(dialog), box.title.c_str());
     if (box.accept.empty()) {
         gtk_dialog_add_button(GTK_DIALOG(dialog), "_OK", GTK_RESPONSE_OK);

@@ -15,7 +15,7 @@ namespace vespane::desktop::platform {
 struct MessageBox {
     std::string title;
     std::string message;
-    std::string accept;   // empty: a single OK button
+    std::string accept;  // empty: a single OK button
     std::string decline;
 };
 

@@ -14,7 +14,8 @@ bool starts_with(std::string_view text, std::string_view prefix) {
 }
 
 bool is_outside_link(std::string_view uri) {
-    return starts_with(uri, "https://") || starts_with(uri, "http://") || starts_with(uri, "mailto:");
+    return starts_with(uri, "https://") || starts_with(uri, "http://") ||
+           starts_with(uri, "mailto:");
 }
 
 void open_in_browser(WebKitWebView* view, const char* uri) {
@@ -27,20 +28,21 @@ void open_in_browser(WebKitWebView* view, const char* uri) {
 bool followed_by_user(WebKitNavigationAction* action) {
     const auto type = webkit_navigation_action_get_navigation_type(action);
     return webkit_navigation_action_is_user_gesture(action) ||
-           type == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED || type == WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED;
+           type == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED ||
+           type == WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED;
 }
 
 const char* action_uri(WebKitPolicyDecision* decision) {
-    auto* action =
-        webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    auto* action = webkit_navigation_policy_decision_get_navigation_action(
+        WEBKIT_NAVIGATION_POLICY_DECISION(decision));
     return webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
 }
 
 gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision,
                           WebKitPolicyDecisionType type, gpointer) {
     if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
-    auto* action =
-        webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    auto* action = webkit_navigation_policy_decision_get_navigation_action(
+        WEBKIT_NAVIGATION_POLICY_DECISION(decision));
     const char* uri = action_uri(decision);
     const std::string_view target = uri ? uri : "";
 

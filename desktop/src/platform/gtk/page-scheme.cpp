@@ -25,9 +25,9 @@ bool is_local_host(const char* uri) {
 
 void finish(WebKitURISchemeRequest* request, PageFile file) {
     auto* held = new std::string(std::move(file.bytes));
-    GBytes* bytes = g_bytes_new_with_free_func(held->data(), held->size(),
-                                               [](gpointer data) { delete static_cast<std::string*>(data); },
-                                               held);
+    GBytes* bytes = g_bytes_new_with_free_func(
+        held->data(), held->size(), [](gpointer data) { delete static_cast<std::string*>(data); },
+        held);
     const auto size = static_cast<gint64>(g_bytes_get_size(bytes));
     auto stream = GObjectPtr<GInputStream>::adopt(g_memory_input_stream_new_from_bytes(bytes));
     g_bytes_unref(bytes);

@@ -30,7 +30,7 @@ struct ShellWindow::Impl {
     GObjectPtr<WebKitWebsiteDataManager> data_manager;
     GObjectPtr<WebKitWebContext> context;
     GObjectPtr<WebKitUserContentManager> content;
-    GtkWidget* window = nullptr;   // the toplevel; GTK owns it until it is destroyed
+    GtkWidget* window = nullptr;    // the toplevel; GTK owns it until it is destroyed
     WebKitWebView* view = nullptr;  // a child of `window`
     MessageBoxes boxes;
 };
