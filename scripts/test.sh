@@ -32,7 +32,7 @@ suite() {
 }
 
 step setup scripts/setup.sh || { node scripts/summarize-tests.mjs "$results"; exit 1; }
-step lint bash -c 'cd web && npx eslint . && npx prettier --check . && npx tsc --noEmit'
+step lint bash -c 'git ls-files -z "*.cpp" "*.h" | xargs -0 clang-format --dry-run --Werror && cd web && npx eslint . && npx prettier --check . && npx tsc --noEmit'
 step web-build bash -c 'cd web && npx vite build'
 suite web-unit "$results/vitest.json" bash -c "cd web && npx vitest run --reporter=default --reporter=json --outputFile.json='$results/vitest.json'"
 step cpp-build bash -c 'cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DVESPANE_SANITIZE=ON >/dev/null && cmake --build build/test -j "$(nproc)"' &&
