@@ -4,7 +4,7 @@
 import { setAccountState } from '../src/account/account-state';
 import { cryptoService } from '../src/account/crypto-service';
 import { syncService } from '../src/account/sync-service';
-import { cycleService, db } from '../src/core/index';
+import { cycleService, db } from '../src/core/store/index';
 import type { BenchContext } from './harness/measure';
 import { median, ms, timeOnce } from './harness/measure';
 import { tenYearChart } from './ten-year-chart';

@@ -1,7 +1,7 @@
 // Backup export and import on the 10-year chart against the floor of their work: for the export
 // one read of all records plus JSON.stringify; for the import into an empty store one bulk add of
 // the same records plus one evaluation.
-import { cycleService, db } from '../src/core/index';
+import { cycleService, db } from '../src/core/store/index';
 import { exportService } from '../src/files/export-service';
 import type { BenchContext } from './harness/measure';
 import { median, ms, timeOnce } from './harness/measure';

@@ -2,7 +2,8 @@
 // year 0006 beside two years of days ending today), against the same chart without them. Every
 // render must stay under a second, whatever the dates. (Ten-year charts are views-render's job.)
 import '../src/styles/index.css';
-import { addDays, cycleService, daysBetween, db, todayKey } from '../src/core/index';
+import { addDays, daysBetween, todayKey } from '../src/core/index';
+import { cycleService, db } from '../src/core/store/index';
 import type { Observation } from '../src/core/index';
 import { renderChartView } from '../src/screens/chart/chart-view';
 import type { BenchContext } from './harness/measure';

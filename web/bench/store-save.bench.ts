@@ -1,6 +1,7 @@
 // Cost of a save on a 10-year chart against the floor of the work: one read of all observations and
 // one write of one record in one transaction.
-import { addDays, cycleService, db, observationService, type Observation } from '../src/core/index';
+import { addDays, type Observation } from '../src/core/index';
+import { cycleService, db, observationService } from '../src/core/store/index';
 import type { BenchContext } from './harness/measure';
 import { median, ms, timeOnce } from './harness/measure';
 import { tenYearChart } from './ten-year-chart';

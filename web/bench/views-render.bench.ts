@@ -3,14 +3,8 @@
 // with innerHTML and forcing layout. For the chart also the time until its first (newest) rows are
 // in and laid out, against the same baseline.
 import '../src/styles/index.css';
-import {
-  addDays,
-  cycleService,
-  daysBetween,
-  db,
-  observationService,
-  todayKey,
-} from '../src/core/index';
+import { addDays, daysBetween, todayKey } from '../src/core/index';
+import { cycleService, db, observationService } from '../src/core/store/index';
 import { renderCalendarView, resetCalendarMonth } from '../src/screens/calendar/calendar-view';
 import { renderChartView } from '../src/screens/chart/chart-view';
 import { renderInsightsView } from '../src/screens/insights/insights-view';

@@ -10,7 +10,7 @@ import {
   type ContentMode,
   type NavKey,
 } from './ui/frame';
-import { onDaysChanged } from './core';
+import { onDaysChanged } from './core/store';
 import { el } from './ui/dom';
 import { keepingFocus } from './ui/focus-keys';
 import { claimRender } from './ui/latest-render';

@@ -1,5 +1,6 @@
 // The page's start-up: runs once when the script loads; each step waits for the one before.
-import { cycleService, db, ensureSettings, todayKey, type Settings } from './core';
+import { todayKey, type Settings } from './core';
+import { cycleService, settingsService } from './core/store';
 import { installMergeTriggers, runMerge, type MergeSeam } from './merge-triggers';
 import { redrawOnDayChanges, registerRoutes } from './routes';
 import { openObservationDialog } from './screens/entry-dialog/entry-dialog';
@@ -26,8 +27,8 @@ export interface StartOptions {
 }
 
 async function readSettings(): Promise<Settings | undefined> {
-  await ensureSettings();
-  return db.settings.get(1);
+  await settingsService.ensure();
+  return settingsService.get();
 }
 
 /** An address without a route opens the screen the user chose to land on. */

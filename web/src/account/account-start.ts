@@ -1,6 +1,6 @@
 // Connects the account to the page: the start-up steps, the merge triggers, the upload after
 // every save or delete, and the account's cards and buttons in Settings.
-import { connectAccount } from '../core';
+import { connectAccount } from '../core/store';
 import { accountProfileCard } from '../screens/settings/account-profile';
 import { accountSignInCard } from '../screens/settings/account-sign-in';
 import { providerSharingCard } from '../screens/settings/provider-sharing-card';

@@ -1,6 +1,6 @@
 // "Delete Account": deletes the account on the service after the password is confirmed, then
 // empties the device's records.
-import { db } from '../core';
+import { chartStore } from '../core/store';
 import { el } from '../ui/dom';
 import { openSheet } from '../ui/modal';
 import { showToast } from '../ui/toast';
@@ -10,9 +10,7 @@ import { passwordField } from './password-field';
 const deleteLabel = 'Permanently delete my account';
 
 function clearDevice(): Promise<void> {
-  return db.transaction('rw', db.observations, db.cycles, db.settings, async () => {
-    await Promise.all([db.observations.clear(), db.cycles.clear(), db.settings.clear()]);
-  });
+  return chartStore.erase();
 }
 
 /** Opens the dialog; `onDeleted` runs after the account and the device's records are gone. */

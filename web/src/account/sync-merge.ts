@@ -1,6 +1,7 @@
 // Reading the service's copy, comparing it with the device, merging day by day and replacing the
 // device's data with it.
-import { cycleService, db, type DateKey, type Observation } from '../core';
+import type { DateKey, Observation } from '../core';
+import { chartStore, cycleService, observationService } from '../core/store';
 import { isSignedIn } from './account-state';
 import { cryptoService } from './crypto-service';
 import { callService, errorText } from './service-api';
@@ -44,7 +45,7 @@ export async function fetchRemote(): Promise<RemoteSnapshot | undefined> {
 
 export async function diffWithServer(): Promise<ServerDiff> {
   const remote = await fetchRemote();
-  const local = await db.observations.toArray();
+  const local = await observationService.getAll();
   if (!remote) {
     return {
       hasServerData: false,
@@ -75,16 +76,13 @@ const withoutId = ({ id: _id, ...day }: Observation): Observation => day;
  * saved meanwhile is weighed too; returns how many days moved each way.
  */
 async function pullNewerDays(remote: RemoteSnapshot): Promise<{ pulled: number; pushed: number }> {
-  return db.transaction('rw', db.observations, async () => {
-    const plan = planMerge(await db.observations.toArray(), remote.observations);
-    if (plan.toAdd.length > 0) await db.observations.bulkAdd(plan.toAdd.map(withoutId));
-    const replacements = plan.toReplace.map(({ localId, day }) => ({
-      ...withoutId(day),
-      id: localId,
-    }));
-    if (replacements.length > 0) await db.observations.bulkPut(replacements);
-    return { pulled: plan.toAdd.length + plan.toReplace.length, pushed: plan.pushed };
+  const writes = await chartStore.mergeDays((stored) => {
+    const plan = planMerge(stored, remote.observations);
+    const add = plan.toAdd.map(withoutId);
+    const replace = plan.toReplace.map(({ localId, day }) => ({ ...withoutId(day), id: localId }));
+    return { add, replace, pushed: plan.pushed };
   });
+  return { pulled: writes.add.length + writes.replace.length, pushed: writes.pushed };
 }
 
 /** One merge, not serialised; see `syncService.mergeWithServer`. */
@@ -92,7 +90,7 @@ export async function mergeOnce(): Promise<MergeResult> {
   if (!isSignedIn()) return { pulled: 0, pushed: 0, inSync: true };
   const remote = await fetchRemote();
   if (!remote) {
-    const local = await db.observations.count();
+    const local = await observationService.count();
     if (local === 0) return { pulled: 0, pushed: 0, inSync: true };
     await upload();
     return { pulled: 0, pushed: local, inSync: false };
@@ -112,13 +110,7 @@ export async function mergeOnce(): Promise<MergeResult> {
 export async function downloadOnce(): Promise<{ observations: number; cycles: number }> {
   const remote = await fetchRemote();
   if (!remote) throw new Error('No synced data found. Sync your data first.');
-  await db.transaction('rw', db.observations, db.cycles, db.settings, async () => {
-    await db.observations.clear();
-    await db.cycles.clear();
-    await db.cycles.bulkAdd(remote.cycles.map(({ id: _id, ...cycle }) => cycle));
-    await db.observations.bulkAdd(remote.observations.map(withoutId));
-    if (remote.settings) await db.settings.put(remote.settings);
-  });
+  await chartStore.replaceAll(remote);
   await cycleService.evaluateCycles();
   markSynced();
   return { observations: remote.observations.length, cycles: remote.cycles.length };

@@ -1,6 +1,7 @@
 // The whole-chart snapshot that is uploaded, the practitioner's share payload, and the checked
 // reading of the service's copy.
-import { db, isDateKey, type Cycle, type Observation, type Settings } from '../core';
+import { isDateKey, type Cycle, type Observation, type Settings } from '../core';
+import { chartStore } from '../core/store';
 
 export interface SyncSnapshot {
   observations: Observation[];
@@ -20,11 +21,7 @@ export interface RemoteSnapshot extends SyncSnapshot {
 
 /** Every record as stored, in primary-key order, read in one transaction. */
 export function readSnapshot(): Promise<SyncSnapshot> {
-  return db.transaction('r', db.observations, db.cycles, db.settings, async () => ({
-    observations: await db.observations.toArray(),
-    cycles: await db.cycles.toArray(),
-    settings: (await db.settings.get(1)) ?? null,
-  }));
+  return chartStore.readAll();
 }
 
 /** The practitioner's copy: no notes and no settings. */

@@ -1,5 +1,4 @@
 // In-memory lookups over one read of the store, used to answer stamp contexts for many days at once.
-import type { Table } from 'dexie';
 import { peakDatesOf, stampContextInCycle } from './cycle-stamp-context';
 import type { DateKey } from './date-key';
 import type { Cycle, Observation } from './records';
@@ -8,13 +7,6 @@ import type { StampContext } from './stamp-context';
 /** Orders observations by date; dates are unique, so no ties. */
 export function byDate(a: Observation, b: Observation): number {
   return a.date < b.date ? -1 : a.date > b.date ? 1 : 0;
-}
-
-/** All observations in date order. One read by key and a sort beat walking the date index several times over. */
-export async function readAllByDate(
-  observations: Table<Observation, number>,
-): Promise<Observation[]> {
-  return (await observations.toArray()).sort(byDate);
 }
 
 /** The stored cycle containing a day (start ≤ day < end); the latest start wins when several do. */

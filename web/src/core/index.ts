@@ -1,4 +1,5 @@
-// Public names of the charting core: dates, codes, stamp rules, the store and its services.
+// Public names of the charting core: the pure rules over plain data (dates, codes, stamps). It has
+// no side effects; the store and its services are in `./store`.
 export type { DateKey } from './date-key';
 export {
   addDays,
@@ -39,21 +40,3 @@ export type { StampName } from './stamp-names';
 export { isFertileStamp, isStampName, stampNames } from './stamp-names';
 export type { StampContext } from './stamp-context';
 export { determineStamp } from './stamp-rules';
-export { OvuLedger, db } from './ovu-ledger';
-export { ensureSettings } from './ensure-settings';
-export { observationService, type ObservationInput } from './observation-service';
-export { cycleService } from './cycle-service';
-export {
-  announceDaysChanged,
-  onDaysChanged,
-  type DayChange,
-  type DayChangeListener,
-} from './day-changes';
-export type { EvaluationResult } from './evaluate-cycles';
-export {
-  connectAccount,
-  disconnectAccount,
-  syncFailedMessage,
-  type AccountLink,
-} from './account-link';
-export { readMonth, readSummary, type MonthRead, type SummaryRead } from './screen-reads';

@@ -1,5 +1,5 @@
 // Backup, chart file and import of the chart, as the Settings screen and the backup prompts call them.
-import { cycleService, db } from '../core';
+import { chartStore, cycleService, observationService } from '../core/store';
 import { backupFileName, backupText, chartFileName } from './backup-file';
 import { chartCsv } from './chart-csv';
 import { downloadFile, shareOrDownload } from './file-delivery';
@@ -7,16 +7,14 @@ import { importJSON } from './import-backup';
 
 /** The backup text: every cycle and observation exactly as stored, in key order. */
 async function exportJSON(): Promise<string> {
-  const [cycles, observations] = await db.transaction('r', db.cycles, db.observations, () =>
-    Promise.all([db.cycles.toArray(), db.observations.toArray()]),
-  );
+  const { cycles, observations } = await chartStore.readAll();
   return backupText(cycles, observations, new Date());
 }
 
 async function exportCSV(): Promise<string> {
   const [cycles, observations] = await Promise.all([
     cycleService.getAll(),
-    db.observations.toArray(),
+    observationService.getAll(),
   ]);
   return chartCsv(cycles, observations);
 }

@@ -97,7 +97,7 @@ test.describe('a long chart', () => {
   test('a day saved elsewhere while the older rows are coming shows, in a chart drawn once', async ({
     page,
   }) => {
-    await loadModule(page, resolve(import.meta.dirname, '../../src/core/index.ts'), 'core');
+    await loadModule(page, resolve(import.meta.dirname, '../../src/core/store/index.ts'), 'core');
     // An old day, in a row that is not among the first, now with intercourse recorded.
     const old = chart.days[40]!;
     const shown = await whenFirstRowsShow(page, { save: { ...old, intercourse: true } });

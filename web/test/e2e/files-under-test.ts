@@ -2,4 +2,4 @@
 export { exportService } from '../../src/files/export-service';
 export { renderChartView } from '../../src/screens/chart/chart-view';
 export { renderCalendarView } from '../../src/screens/calendar/calendar-view';
-export { db, cycleService } from '../../src/core';
+export { db, cycleService } from '../../src/core/store';

@@ -1,18 +1,17 @@
 // The month calendar: a Sunday-first grid of days with stamp dots, hearts, cycle starts and today.
 import '../../styles/calendar.css';
 import {
-  cycleService,
   firstWeekdayOfMonth,
   monthDateKeys,
   monthDayLabel,
   monthYearLabel,
-  readMonth,
   todayKey,
   weekdayShort,
   type Cycle,
   type DateKey,
   type Observation,
 } from '../../core';
+import { cycleService, readMonth } from '../../core/store';
 import { el } from '../../ui/dom';
 import { keepingFocus } from '../../ui/focus-keys';
 import { claimRender } from '../../ui/latest-render';

@@ -1,12 +1,6 @@
 // The home screen: the user's cycles as the chart, or the sample chart, or the empty state.
-import {
-  cycleService,
-  observationService,
-  todayKey,
-  type Cycle,
-  type DateKey,
-  type Observation,
-} from '../../core';
+import { todayKey, type Cycle, type DateKey, type Observation } from '../../core';
+import { cycleService, observationService } from '../../core/store';
 import '../../styles/chart.css';
 import { el } from '../../ui/dom';
 import { keepingFocus, returnFocus } from '../../ui/focus-keys';

@@ -4,11 +4,11 @@ import {
   addDays,
   isDateKey,
   monthDayLabel,
-  observationService,
   weekdayShort,
   type DateKey,
   type Observation,
 } from '../../core';
+import { observationService } from '../../core/store';
 import { el } from '../../ui/dom';
 import { claimRender } from '../../ui/latest-render';
 import { navigate } from '../../ui/router';

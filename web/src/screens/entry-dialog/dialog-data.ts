@@ -1,12 +1,7 @@
 // Where the entry dialog reads and writes days: the store, or an in-memory source such as the
 // sample chart's. The stamp context always comes from the store.
-import {
-  cycleService,
-  observationService,
-  type DateKey,
-  type Observation,
-  type StampContext,
-} from '../../core';
+import { type DateKey, type Observation, type StampContext } from '../../core';
+import { cycleService, observationService } from '../../core/store';
 
 /** An in-memory list of days with the actions that replace saving and deleting in the store. */
 export interface ObservationDialogSource {

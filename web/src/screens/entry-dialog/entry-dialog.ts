@@ -1,13 +1,6 @@
 // The observation entry dialog: records, changes or deletes one day with a live stamp preview.
-import {
-  addDays,
-  isDateKey,
-  onDaysChanged,
-  todayKey,
-  type DateKey,
-  type DayChange,
-  type Observation,
-} from '../../core';
+import { addDays, isDateKey, todayKey, type DateKey, type Observation } from '../../core';
+import { onDaysChanged, type DayChange } from '../../core/store';
 import { openSheet, type Sheet } from '../../ui/modal';
 import { showToast } from '../../ui/toast';
 import { dialogData, type DialogData, type ObservationDialogSource } from './dialog-data';

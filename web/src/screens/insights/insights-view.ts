@@ -1,6 +1,7 @@
 // The insights screen: counts, average cycle length, the latest peak day and the length trend.
 import '../../styles/insights.css';
-import { monthDayLabel, readSummary, type Cycle } from '../../core';
+import { monthDayLabel, type Cycle } from '../../core';
+import { readSummary } from '../../core/store';
 import { el } from '../../ui/dom';
 import { claimRender } from '../../ui/latest-render';
 import { insightsStats, type InsightsStats } from './insights-stats';

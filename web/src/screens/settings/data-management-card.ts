@@ -1,6 +1,6 @@
 // Data Management: moving the chart to and from the service, files, pictures and paper, clearing it,
 // and bringing the sample chart back.
-import { db } from '../../core';
+import { chartStore, observationService } from '../../core/store';
 import { saveChartImage } from '../../files/chart-image';
 import { exportService } from '../../files/export-service';
 import { printChart } from '../../files/print-chart';
@@ -64,10 +64,7 @@ function clearAllButton(context: SettingsContext): HTMLButtonElement {
     if (!confirm('Are you sure? This will permanently delete all your observations and cycles.'))
       return;
     try {
-      await db.transaction('rw', db.observations, db.cycles, async () => {
-        await db.observations.clear();
-        await db.cycles.clear();
-      });
+      await chartStore.clear();
       alert('All data cleared.');
     } catch (error) {
       alert(`Could not clear the data: ${errorText(error)}`);
@@ -77,7 +74,7 @@ function clearAllButton(context: SettingsContext): HTMLButtonElement {
 }
 
 async function sampleButton(context: SettingsContext): Promise<HTMLButtonElement | null> {
-  if (context.signedIn || (await db.observations.count()) > 0) return null;
+  if (context.signedIn || (await observationService.count()) > 0) return null;
   return blockButton('Show Sample Data', 'secondary', () => {
     localStorage.removeItem('sampleDismissed');
     navigate('/chart');

@@ -1,17 +1,17 @@
 // Default View: the screen the app opens on, and the switch that shows the sample chart instead of hers.
 import type { DefaultView } from '../../core';
+import { settingsService } from '../../core/store';
 import { el } from '../../ui/dom';
 import { switchControl, toggleGroup } from '../../ui/toggle-controls';
 import { settingsCard } from './settings-card';
 import type { SettingsContext } from './settings-context';
-import { updateSetting } from './settings-record';
 
 const forceSampleKey = 'forceSampleChart';
 
 export function defaultViewCard(context: SettingsContext): HTMLElement {
   const current = context.settings.defaultView;
   const choose = async (view: DefaultView): Promise<void> => {
-    await updateSetting('defaultView', view);
+    await settingsService.update('defaultView', view);
     context.rerender();
   };
   const forced = localStorage.getItem(forceSampleKey) === 'true';

@@ -1,8 +1,8 @@
 // Infertile pattern: her own words for her Base Infertile Pattern, kept when the field is left.
+import { settingsService } from '../../core/store';
 import { el } from '../../ui/dom';
 import { settingsCard } from './settings-card';
 import type { SettingsContext } from './settings-context';
-import { updateSetting } from './settings-record';
 
 export function infertilePatternCard(context: SettingsContext): HTMLElement {
   const field = el('textarea', {
@@ -14,9 +14,9 @@ export function infertilePatternCard(context: SettingsContext): HTMLElement {
   field.value = context.settings.bipDescription ?? '';
   field.addEventListener('change', () => {
     const text = field.value;
-    updateSetting('bipDescription', text === '' ? undefined : text).catch((error: unknown) =>
-      console.error(error),
-    );
+    settingsService
+      .update('bipDescription', text === '' ? undefined : text)
+      .catch((error: unknown) => console.error(error));
   });
   return settingsCard(
     'Infertile pattern',

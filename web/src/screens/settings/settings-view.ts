@@ -1,6 +1,7 @@
 // The Settings screen: the account, data, display preferences, feedback and further reading, one
 // card after another; drawn anew on every visit and after every change it makes.
 import '../../styles/settings.css';
+import { settingsService } from '../../core/store';
 import { claimRender } from '../../ui/latest-render';
 import { dataManagementCard } from './data-management-card';
 import { defaultViewCard } from './default-view-card';
@@ -9,7 +10,6 @@ import { infertilePatternCard } from './infertile-pattern-card';
 import { learnMoreCard } from './learn-more-card';
 import { settingsAccount, type SettingsCard, type SettingsContext } from './settings-context';
 import { settingsFooter } from './settings-footer';
-import { readSettings } from './settings-record';
 import { themeCard } from './theme-card';
 
 /** The cards in screen order, after those of the account side. */
@@ -25,7 +25,7 @@ const cards: SettingsCard[] = [
 export async function renderSettingsView(container: HTMLElement): Promise<void> {
   const isCurrent = claimRender(container);
   container.replaceChildren();
-  const settings = await readSettings();
+  const settings = await settingsService.get();
   if (!isCurrent()) return;
   const account = settingsAccount();
   await account.checkAuth().catch((error: unknown) => console.error(error));

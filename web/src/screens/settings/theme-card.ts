@@ -1,10 +1,10 @@
 // Theme: follow the system, or always light or dark; applied at once.
 import type { Theme } from '../../core';
+import { settingsService } from '../../core/store';
 import { applyTheme } from '../../ui/theme';
 import { toggleGroup } from '../../ui/toggle-controls';
 import { settingsCard } from './settings-card';
 import type { SettingsContext } from './settings-context';
-import { updateSetting } from './settings-record';
 
 const themes: { value: Theme; label: string }[] = [
   { value: 'system', label: 'System' },
@@ -15,7 +15,7 @@ const themes: { value: Theme; label: string }[] = [
 export function themeCard(context: SettingsContext): HTMLElement {
   const current = context.settings.theme ?? 'system';
   const choose = async (theme: Theme): Promise<void> => {
-    await updateSetting('theme', theme);
+    await settingsService.update('theme', theme);
     applyTheme(theme);
     context.rerender();
   };

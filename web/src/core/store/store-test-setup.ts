@@ -1,8 +1,6 @@
 // Gives store tests a fresh, empty OvuLedger on fake-indexeddb.
 import 'fake-indexeddb/auto';
 import { beforeEach } from 'vitest';
-import { db } from './ovu-ledger';
+import { chartStore } from './chart-store';
 
-beforeEach(async () => {
-  await Promise.all(db.tables.map((table) => table.clear()));
-});
+beforeEach(() => chartStore.erase());

@@ -1,10 +1,10 @@
 // Runs the evaluation against the store: one read-write transaction over cycles and observations
 // that reads both tables once and writes only the records whose stored values change.
-import { readAllByDate } from './chart-index';
-import { planEvaluation, cycleRecordToWrite, observationsToWrite } from './evaluation-plan';
+import { readAllByDate } from './read-all-by-date';
+import { planEvaluation, cycleRecordToWrite, observationsToWrite } from '../evaluation-plan';
 import { withEvaluationLock } from './evaluation-lock';
 import { db } from './ovu-ledger';
-import type { Cycle, Observation } from './records';
+import type { Cycle, Observation } from '../records';
 
 /** Counts of records written by one evaluation. */
 export interface EvaluationResult {

@@ -1,14 +1,14 @@
 import './store-test-setup';
 import { describe, expect, it, vi } from 'vitest';
-import { stampContextResolver } from './chart-index';
+import { stampContextResolver } from '../chart-index';
 import { cycleService } from './cycle-service';
-import { addDays } from './date-key';
+import { addDays } from '../date-key';
 import { evaluateCycles } from './evaluate-cycles';
 import { db } from './ovu-ledger';
-import { findPeakDay } from './peak-day';
-import type { Observation } from './records';
-import { determineStamp } from './stamp-rules';
-import { days, day } from './test-days';
+import { findPeakDay } from '../peak-day';
+import type { Observation } from '../records';
+import { determineStamp } from '../stamp-rules';
+import { days, day } from '../test-days';
 
 async function chart(observations: Observation[]): Promise<void> {
   await db.observations.bulkAdd(observations);

@@ -1,14 +1,14 @@
 // Reads and writes charted days; every save and delete re-evaluates the chart, announces the
 // change to every window and may start an upload.
 import { startUpload } from './account-link';
-import { readAllByDate } from './chart-index';
+import { readAllByDate } from './read-all-by-date';
 import { announceDaysChanged } from './day-changes';
 import { cycleService, restampAll } from './cycle-service';
-import { isDateKey, type DateKey } from './date-key';
+import { isDateKey, type DateKey } from '../date-key';
 import { evaluateCycles } from './evaluate-cycles';
 import { db } from './ovu-ledger';
-import type { Observation } from './records';
-import { determineStamp } from './stamp-rules';
+import type { Observation } from '../records';
+import { determineStamp } from '../stamp-rules';
 
 /** A day as the entry dialog hands it over: charted fields set or explicitly undefined. */
 export type ObservationInput = Omit<Observation, 'stamp' | 'updatedAt'> &
@@ -92,6 +92,11 @@ function getAll(): Promise<Observation[]> {
   return readAllByDate(db.observations);
 }
 
+/** How many days are charted, without reading them. */
+function count(): Promise<number> {
+  return db.observations.count();
+}
+
 /** Recomputes and writes every stamp, changed or not. */
 function recomputeAllStamps(): Promise<void> {
   return restampAll(true);
@@ -105,5 +110,6 @@ export const observationService = {
   getFrom,
   getByCycle,
   getAll,
+  count,
   recomputeAllStamps,
 };

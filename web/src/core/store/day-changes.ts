@@ -1,6 +1,6 @@
 // The one notice that days were saved or deleted, in this window and in the application's other
 // windows (through a BroadcastChannel), so that every window can redraw what it shows.
-import type { DateKey } from './date-key';
+import type { DateKey } from '../date-key';
 
 export interface DayChange {
   /** The days saved or deleted. */

@@ -1,14 +1,15 @@
 // Reads cycles and runs the parts of the evaluation: membership, Peak Days, stamps and stamp contexts.
-import { containingCycle, groupByCycle, readAllByDate, stampContextResolver } from './chart-index';
-import { peakDatesOf, stampContextInCycle } from './cycle-stamp-context';
-import type { DateKey } from './date-key';
+import { containingCycle, groupByCycle, stampContextResolver } from '../chart-index';
+import { readAllByDate } from './read-all-by-date';
+import { peakDatesOf, stampContextInCycle } from '../cycle-stamp-context';
+import type { DateKey } from '../date-key';
 import { evaluateCycles } from './evaluate-cycles';
 import { withEvaluationLock } from './evaluation-lock';
 import { db } from './ovu-ledger';
-import { findPeakDay } from './peak-day';
-import type { Cycle, Observation } from './records';
-import type { StampContext } from './stamp-context';
-import { determineStamp } from './stamp-rules';
+import { findPeakDay } from '../peak-day';
+import type { Cycle, Observation } from '../records';
+import type { StampContext } from '../stamp-context';
+import { determineStamp } from '../stamp-rules';
 
 function getAll(): Promise<Cycle[]> {
   return db.cycles.orderBy('startDate').toArray();

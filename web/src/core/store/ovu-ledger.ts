@@ -1,6 +1,6 @@
 // The local store: the OvuLedger database with its three tables and their keys and indexes.
 import { Dexie, type Table } from 'dexie';
-import type { Cycle, Observation, Settings } from './records';
+import type { Cycle, Observation, Settings } from '../records';
 
 export class OvuLedger extends Dexie {
   observations!: Table<Observation, number>;

@@ -2,26 +2,15 @@ import './store-test-setup';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { connectAccount, disconnectAccount, syncFailedMessage } from './account-link';
 import { cycleService } from './cycle-service';
-import { ensureSettings } from './ensure-settings';
 import { observationService, type ObservationInput } from './observation-service';
 import { db } from './ovu-ledger';
-import type { Observation } from './records';
+import type { Observation } from '../records';
 
 const entry = (date: string, fields: Partial<ObservationInput> = {}): ObservationInput => ({
   date,
   isPeakDay: false,
   intercourse: false,
   ...fields,
-});
-
-describe('ensureSettings', () => {
-  it('creates the default record once and leaves an existing one alone', async () => {
-    await ensureSettings();
-    expect(await db.settings.toArray()).toEqual([{ id: 1, defaultView: 'chart' }]);
-    await db.settings.put({ id: 1, defaultView: 'calendar', theme: 'dark' });
-    await ensureSettings();
-    expect(await db.settings.get(1)).toEqual({ id: 1, defaultView: 'calendar', theme: 'dark' });
-  });
 });
 
 describe('observationService.save', () => {

@@ -1,9 +1,9 @@
 // The calendar's and insights' reads, each in one read-only IndexedDB transaction on the store's
 // own connection: each request then costs one trip to the database, where Dexie's own reads cost
 // a transaction each and weigh more than the screen's whole layout.
-import type { DateKey } from './date-key';
+import type { DateKey } from '../date-key';
 import { db } from './ovu-ledger';
-import type { Cycle, Observation } from './records';
+import type { Cycle, Observation } from '../records';
 
 export interface MonthRead {
   anyCycles: boolean;

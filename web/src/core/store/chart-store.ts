@@ -1,0 +1,100 @@
+// The whole chart at once: reading every record, emptying the tables, replacing the chart with
+// another copy, and adding or merging in records from a file or the service, each in one transaction.
+import type { Cycle, Observation, Settings } from '../records';
+import { db } from './ovu-ledger';
+
+/** Every record of the chart as stored. */
+export interface ChartRecords {
+  observations: Observation[];
+  cycles: Cycle[];
+  settings: Settings | null;
+}
+
+/** Days to write against the stored days: new ones, and stored ones (by id) in a new version. */
+export interface DayWrites {
+  add: Observation[];
+  replace: Observation[];
+}
+
+const withoutId = <T extends { id?: number }>({ id: _id, ...record }: T): Omit<T, 'id'> => record;
+
+/** Every record as stored, in primary-key order, read in one transaction. */
+function readAll(): Promise<ChartRecords> {
+  return db.transaction('r', db.observations, db.cycles, db.settings, async () => ({
+    observations: await db.observations.toArray(),
+    cycles: await db.cycles.toArray(),
+    settings: (await db.settings.get(1)) ?? null,
+  }));
+}
+
+/** Empties the chart (observations and cycles) in one transaction; the settings stay. */
+function clear(): Promise<void> {
+  return db.transaction('rw', db.observations, db.cycles, async () => {
+    await Promise.all([db.observations.clear(), db.cycles.clear()]);
+  });
+}
+
+/** Empties every table, settings included, in one transaction: the device forgets the chart. */
+function erase(): Promise<void> {
+  return db.transaction('rw', db.observations, db.cycles, db.settings, async () => {
+    await Promise.all([clear(), db.settings.clear()]);
+  });
+}
+
+/**
+ * Replaces the chart with another copy in one transaction: its records get new keys, and its
+ * settings record replaces the stored one when the copy has one.
+ */
+function replaceAll(records: ChartRecords): Promise<void> {
+  return db.transaction('rw', db.observations, db.cycles, db.settings, async () => {
+    await clear();
+    await db.cycles.bulkAdd(records.cycles.map(withoutId));
+    await db.observations.bulkAdd(records.observations.map(withoutId));
+    if (records.settings) await db.settings.put(records.settings);
+  });
+}
+
+/** The records whose key is not taken yet, by the store or by an earlier record of the list. */
+function unseen<T>(records: readonly T[], taken: Set<unknown>, keyOf: (record: T) => unknown): T[] {
+  const added: T[] = [];
+  for (const record of records) {
+    if (taken.has(keyOf(record))) continue;
+    taken.add(keyOf(record));
+    added.push(record);
+  }
+  return added;
+}
+
+/**
+ * Adds, as they are, the cycles whose start date and the days whose date the store does not have
+ * yet, in one transaction; answers how many of each were added.
+ */
+function addMissing(records: Pick<ChartRecords, 'cycles' | 'observations'>): Promise<{
+  cycles: number;
+  observations: number;
+}> {
+  return db.transaction('rw', db.cycles, db.observations, async () => {
+    const starts = new Set<unknown>((await db.cycles.toArray()).map((cycle) => cycle.startDate));
+    const dates = new Set<unknown>(await db.observations.orderBy('date').keys());
+    const cycles = unseen(records.cycles, starts, (cycle) => cycle.startDate);
+    const observations = unseen(records.observations, dates, (day) => day.date);
+    await db.cycles.bulkAdd(cycles);
+    await db.observations.bulkAdd(observations);
+    return { cycles: cycles.length, observations: observations.length };
+  });
+}
+
+/**
+ * Reads every stored day, lets `decide` say which days to add and which to replace, and writes
+ * them, all in one transaction, so a day saved meanwhile is weighed too; answers the decision.
+ */
+function mergeDays<T extends DayWrites>(decide: (stored: Observation[]) => T): Promise<T> {
+  return db.transaction('rw', db.observations, async () => {
+    const writes = decide(await db.observations.toArray());
+    if (writes.add.length > 0) await db.observations.bulkAdd(writes.add);
+    if (writes.replace.length > 0) await db.observations.bulkPut(writes.replace);
+    return writes;
+  });
+}
+
+export const chartStore = { readAll, clear, erase, replaceAll, addMissing, mergeDays };
