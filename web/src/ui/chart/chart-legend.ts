@@ -1,5 +1,5 @@
 // The chart's colour legend, with the yellow item that opens the infertile-pattern explanation.
-import { el } from '../../ui/dom';
+import { el } from '../dom';
 
 const STAMP_ITEMS = [
   ['green', 'Dry / Infertile'],

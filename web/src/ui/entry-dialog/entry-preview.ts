@@ -7,8 +7,8 @@ import {
   type Observation,
   type StampContext,
 } from '../../core';
-import { el } from '../../ui/dom';
-import { renderStamp } from '../../ui/stamp';
+import { el } from '../dom';
+import { renderStamp } from '../stamp';
 import { effectiveValues, previewStamp, type FormState } from './form-state';
 
 function numericDate(date: DateKey): string {

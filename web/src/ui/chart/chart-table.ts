@@ -3,8 +3,8 @@
 import { addDays, type DateKey } from '../../core/date-key';
 import { monthDayLabel } from '../../core/date-labels';
 import type { Cycle, Observation } from '../../core/records';
-import { el, type Attrs } from '../../ui/dom';
-import { renderStamp } from '../../ui/stamp';
+import { el, type Attrs } from '../dom';
+import { renderStamp } from '../stamp';
 import { daySelector, makeChartGrid } from './chart-grid-keys';
 import { cellKinds, columnOf, columnsNeeded, type RowExtents } from './chart-geometry';
 

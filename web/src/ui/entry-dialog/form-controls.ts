@@ -1,5 +1,5 @@
 // The entry dialog's section headings; its buttons and switches are the shared controls of `ui/`.
-import { el } from '../../ui/dom';
+import { el } from '../dom';
 
 /** A small section heading; `id` lets a control group name itself after it. */
 export function sectionLabel(text: string, id: string): HTMLElement {

@@ -8,8 +8,8 @@ import {
   type DayChange,
   type Observation,
 } from '../../core';
-import { openSheet, type Sheet } from '../../ui/modal';
-import { showToast } from '../../ui/toast';
+import { openSheet, type Sheet } from '../modal';
+import { showToast } from '../toast';
 import { dialogData, type DialogData, type ObservationDialogSource } from './dialog-data';
 import {
   dateProblem,

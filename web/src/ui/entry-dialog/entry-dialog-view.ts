@@ -17,9 +17,9 @@ import {
   type Observation,
   type StampContext,
 } from '../../core';
-import { el } from '../../ui/dom';
+import { el } from '../dom';
 import { renderPreview, renderYesterday } from './entry-preview';
-import { switchControl, toggleGroup, type ColourHint } from '../../ui/toggle-controls';
+import { switchControl, toggleGroup, type ColourHint } from '../toggle-controls';
 import { sectionLabel } from './form-controls';
 import { isHeavyFlow, toggleChoice, toggleLetter, type FormState } from './form-state';
 

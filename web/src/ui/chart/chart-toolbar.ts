@@ -1,5 +1,5 @@
 // The toolbar above the chart with its three-way zoom control.
-import { el } from '../../ui/dom';
+import { el } from '../dom';
 import { ZOOM_MODES, type ChartZoom } from './chart-zoom';
 
 /** A radio group of the zoom modes; `onChoose` runs for every press, the current mode included. */
