@@ -1,7 +1,7 @@
 // Fetches the share copy by token and opens it with the link's key; every way this can fail ends
 // in one of the viewer's messages.
-import type { SharePayload } from '../account/sync-snapshot';
-import { cryptoService } from '../account/crypto-service';
+import type { SharePayload } from '../account/services/sync-snapshot';
+import { cryptoService } from '../account/services/crypto-service';
 import { parseSharePayload } from './share-payload';
 import type { ShareLink } from './share-link';
 

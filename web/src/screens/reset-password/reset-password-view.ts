@@ -1,7 +1,7 @@
 // The page a password-reset mail links to: choose a new password, then on to Settings.
 import '../../styles/account.css';
-import { updateAuthBanner } from '../../account/auth-banner';
-import { authService } from '../../account/auth-service';
+import { updateAuthBanner } from '../../account/views/auth-banner';
+import { authService } from '../../account/services/auth-service';
 import { refreshAccountChip } from '../../ui/account-chip';
 import { el } from '../../ui/dom';
 import { navigate } from '../../ui/router';

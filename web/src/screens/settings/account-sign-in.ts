@@ -1,11 +1,11 @@
 // The Account card while signed out: the notice after the service ended her session, and the
 // sign-in form that also registers and asks for a reset link.
-import { lastAccount, signInExpected } from '../../account/account-hints';
-import { saveBackupFromPrompt } from '../../account/auth-banner';
-import { authService } from '../../account/auth-service';
-import { updateAuthBanner } from '../../account/auth-banner';
-import { passwordField } from '../../account/password-field';
-import { reconcileAfterSignIn } from '../../account/sign-in-reconciliation';
+import { lastAccount, signInExpected } from '../../account/services/account-hints';
+import { saveBackupFromPrompt } from '../../account/views/auth-banner';
+import { authService } from '../../account/services/auth-service';
+import { updateAuthBanner } from '../../account/views/auth-banner';
+import { passwordField } from '../../account/views/password-field';
+import { reconcileAfterSignIn } from '../../account/services/sign-in-reconciliation';
 import { refreshAccountChip } from '../../ui/account-chip';
 import { el } from '../../ui/dom';
 import { settingsCard } from './settings-card';

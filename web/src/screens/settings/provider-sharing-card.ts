@@ -1,6 +1,6 @@
 // The Provider Sharing card: the practitioner's read-only link, its copy and revoke buttons, or the
 // button that makes one. Shown only while signed in, after the Account card.
-import { shareService, type ShareStatus } from '../../account/share-service';
+import { shareService, type ShareStatus } from '../../account/services/share-service';
 import { el } from '../../ui/dom';
 import { showToast } from '../../ui/toast';
 import { blockButton, settingsCard, whileBusy } from './settings-card';

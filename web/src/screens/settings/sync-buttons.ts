@@ -1,6 +1,6 @@
 // The three buttons of Data Management that move the chart to and from the service.
-import { openCompareDialog } from '../../account/compare-dialog';
-import { syncService } from '../../account/sync-service';
+import { openCompareDialog } from '../../account/views/compare-dialog';
+import { syncService } from '../../account/services/sync-service';
 import { showToast } from '../../ui/toast';
 import { blockButton, buttonHint, whileBusy } from './settings-card';
 import type { SettingsContext } from './settings-context';

@@ -1,6 +1,6 @@
 // The page a verification mail links to: confirms the address at once, then on to Settings.
 import '../../styles/account.css';
-import { authService } from '../../account/auth-service';
+import { authService } from '../../account/services/auth-service';
 import { el } from '../../ui/dom';
 import { navigate } from '../../ui/router';
 

@@ -1,18 +1,18 @@
 // Connects the account to the page: the start-up steps, the merge triggers, the upload after
 // every save or delete, and the account's cards and buttons in Settings.
-import { connectAccount } from '../core';
-import { accountProfileCard } from '../screens/settings/account-profile';
-import { accountSignInCard } from '../screens/settings/account-sign-in';
-import { providerSharingCard } from '../screens/settings/provider-sharing-card';
-import { connectSettingsAccount, type SettingsContext } from '../screens/settings/settings-context';
-import { syncButtons } from '../screens/settings/sync-buttons';
-import type { AccountStartSeam } from '../start-up';
-import { showToast } from '../ui/toast';
-import { isSignedIn } from './account-state';
-import { updateAuthBanner } from './auth-banner';
-import { authService } from './auth-service';
-import { noKeyMessage } from './crypto-service';
-import { syncService } from './sync-service';
+import { connectAccount } from './core';
+import { accountProfileCard } from './screens/settings/account-profile';
+import { accountSignInCard } from './screens/settings/account-sign-in';
+import { providerSharingCard } from './screens/settings/provider-sharing-card';
+import { connectSettingsAccount, type SettingsContext } from './screens/settings/settings-context';
+import { syncButtons } from './screens/settings/sync-buttons';
+import type { AccountStartSeam } from './start-up';
+import { showToast } from './ui/toast';
+import { isSignedIn } from './account/services/account-state';
+import { updateAuthBanner } from './account/views/auth-banner';
+import { authService } from './account/services/auth-service';
+import { noKeyMessage } from './account/services/crypto-service';
+import { syncService } from './account/services/sync-service';
 
 /** The upload after a save or delete; without the key she is told how to get it back. */
 async function uploadAfterChange(): Promise<void> {

@@ -1,6 +1,6 @@
 // Reading the service's copy, comparing it with the device, merging day by day and replacing the
 // device's data with it.
-import { cycleService, db, type DateKey, type Observation } from '../core';
+import { cycleService, db, type DateKey, type Observation } from '../../core';
 import { isSignedIn } from './account-state';
 import { cryptoService } from './crypto-service';
 import { callService, errorText } from './service-api';

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { Observation } from '../core';
+import type { Observation } from '../../core';
 import { differences, observationFingerprint, planMerge } from './sync-compare';
 
 const day = (date: string, fields: Partial<Observation> = {}): Observation => ({

@@ -1,6 +1,6 @@
 // The whole-chart snapshot that is uploaded, the practitioner's share payload, and the checked
 // reading of the service's copy.
-import { db, isDateKey, type Cycle, type Observation, type Settings } from '../core';
+import { db, isDateKey, type Cycle, type Observation, type Settings } from '../../core';
 
 export interface SyncSnapshot {
   observations: Observation[];

@@ -1,5 +1,5 @@
 // A password input with a show/hide toggle inside its right edge.
-import { el, svg } from '../ui/dom';
+import { el, svg } from '../../ui/dom';
 
 function eyeIcon(crossed: boolean): SVGSVGElement {
   const parts: SVGElement[] = [

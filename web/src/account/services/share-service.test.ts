@@ -1,5 +1,5 @@
 // @vitest-environment happy-dom
-import '../core/store-test-setup';
+import '../../core/store-test-setup';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { setAccountState } from './account-state';
 import { cryptoService } from './crypto-service';

@@ -1,6 +1,6 @@
 // Day-by-day comparison of the device's observations with the service's copy: the fingerprint
 // that says whether two versions of a day differ, the differences, and which version wins.
-import type { DateKey, Observation } from '../core';
+import type { DateKey, Observation } from '../../core';
 
 /** The comparison form of a day; ids, date, cycle, stamp and change time take no part. */
 export function observationFingerprint(day: Observation): string {

@@ -1,10 +1,10 @@
 // "Delete Account": deletes the account on the service after the password is confirmed, then
 // empties the device's records.
-import { db } from '../core';
-import { el } from '../ui/dom';
-import { openSheet } from '../ui/modal';
-import { showToast } from '../ui/toast';
-import { authService } from './auth-service';
+import { db } from '../../core';
+import { el } from '../../ui/dom';
+import { openSheet } from '../../ui/modal';
+import { showToast } from '../../ui/toast';
+import { authService } from '../services/auth-service';
 import { passwordField } from './password-field';
 
 const deleteLabel = 'Permanently delete my account';

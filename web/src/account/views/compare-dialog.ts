@@ -1,9 +1,9 @@
 // "Compare with Server": how the device's days and the account's copy differ, with the upload or
 // download that brings them together.
-import { el } from '../ui/dom';
-import { openSheet, type Sheet } from '../ui/modal';
-import { showToast } from '../ui/toast';
-import { syncService, type ServerDiff } from './sync-service';
+import { el } from '../../ui/dom';
+import { openSheet, type Sheet } from '../../ui/modal';
+import { showToast } from '../../ui/toast';
+import { syncService, type ServerDiff } from '../services/sync-service';
 
 const shownDates = 12;
 

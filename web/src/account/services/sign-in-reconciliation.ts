@@ -1,5 +1,5 @@
 // The merge right after a sign-in, with one toast that tells what moved.
-import { showToast } from '../ui/toast';
+import { showToast } from '../../ui/toast';
 import { syncService } from './sync-service';
 
 /** Merges the device's days with the account's copy; always completes, never fails. */

@@ -1,6 +1,6 @@
 // The sync engine: the device's store is the master copy; the service keeps one encrypted
 // snapshot per account, merged day by day or replaced whole.
-import { showToast } from '../ui/toast';
+import { showToast } from '../../ui/toast';
 import { coalescedRun } from './coalesced-run';
 import { diffWithServer, downloadOnce, fetchRemote, mergeOnce } from './sync-merge';
 import { getLastSyncTime, uploadPending } from './sync-markers';

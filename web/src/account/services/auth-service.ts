@@ -1,6 +1,6 @@
 // The account session on the service: session check, sign-in, registration, profile, e-mail
 // verification, password reset, sign-out and deletion. Signing in also derives the account key.
-import { showToast } from '../ui/toast';
+import { showToast } from '../../ui/toast';
 import { forgetAccount, forgetExpectedSignIn, rememberAccount } from './account-hints';
 import {
   accountState,

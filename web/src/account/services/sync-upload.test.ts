@@ -1,7 +1,7 @@
 // @vitest-environment happy-dom
-import '../core/store-test-setup';
+import '../../core/store-test-setup';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { db } from '../core';
+import { db } from '../../core';
 import { setAccountState } from './account-state';
 import { cryptoService } from './crypto-service';
 import { upload } from './sync-upload';

@@ -1,6 +1,6 @@
 // End-to-end encryption: the account key (PBKDF2 from the password and the account's salt, kept
 // in local storage), random share keys, and AES-256-GCM written as "iv:tag:ciphertext" in Base64.
-import { base64ToBytes, bytesToBase64 } from './base64';
+import { base64ToBytes, bytesToBase64 } from '../../core/base64';
 
 const keyStorage = 'e2eKey';
 const iterations = 600_000;

@@ -1,9 +1,9 @@
 // The feedback dialog: name, e-mail and message, sent to the maker through the service.
-import '../styles/settings.css';
-import { el } from '../ui/dom';
-import { openSheet } from '../ui/modal';
-import { showToast } from '../ui/toast';
-import { feedbackService, type FeedbackRequest } from './feedback-service';
+import '../../styles/settings.css';
+import { el } from '../../ui/dom';
+import { openSheet } from '../../ui/modal';
+import { showToast } from '../../ui/toast';
+import { feedbackService, type FeedbackRequest } from '../services/feedback-service';
 
 export interface FeedbackPrefill {
   firstName?: string;

@@ -1,12 +1,12 @@
 // The signed-out reminder under the header: shown when the service ended a session this device
 // expected, until she signs in again or closes it for the rest of the browsing session.
-import '../styles/account.css';
-import { exportService } from '../files/export-service';
-import { el } from '../ui/dom';
-import { navigate } from '../ui/router';
-import { showToast } from '../ui/toast';
-import { lastAccount, signInExpected } from './account-hints';
-import { isSessionExpired, isSignedIn } from './account-state';
+import '../../styles/account.css';
+import { exportService } from '../../files/export-service';
+import { el } from '../../ui/dom';
+import { navigate } from '../../ui/router';
+import { showToast } from '../../ui/toast';
+import { lastAccount, signInExpected } from '../services/account-hints';
+import { isSessionExpired, isSignedIn } from '../services/account-state';
 
 const bannerId = 'auth-reminder-banner';
 const dismissedKey = 'authReminderDismissed';
