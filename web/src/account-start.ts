@@ -1,6 +1,7 @@
 // Connects the account to the page: the start-up steps, the merge triggers, the upload after
 // every save or delete, and the account's cards and buttons in Settings.
 import { connectAccount } from './core';
+import { NoKeyError } from './core/crypto/no-key-error';
 import { accountProfileCard } from './screens/settings/account-profile';
 import { accountSignInCard } from './screens/settings/account-sign-in';
 import { providerSharingCard } from './screens/settings/provider-sharing-card';
@@ -11,7 +12,6 @@ import { showToast } from './ui/toast';
 import { isSignedIn } from './account/services/account-state';
 import { updateAuthBanner } from './account/views/auth-banner';
 import { authService } from './account/services/auth-service';
-import { noKeyMessage } from './account/services/crypto-service';
 import { syncService } from './account/services/sync-service';
 
 /** The upload after a save or delete; without the key she is told how to get it back. */
@@ -19,7 +19,7 @@ async function uploadAfterChange(): Promise<void> {
   try {
     await syncService.upload();
   } catch (error) {
-    if (!(error instanceof Error) || error.message !== noKeyMessage) throw error;
+    if (!(error instanceof NoKeyError)) throw error;
     showToast(
       'Not backed up: sign out and sign in again to restore your encryption key',
       'error',

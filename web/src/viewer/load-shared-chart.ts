@@ -1,7 +1,7 @@
 // Fetches the share copy by token and opens it with the link's key; every way this can fail ends
 // in one of the viewer's messages.
-import type { SharePayload } from '../account/services/sync-snapshot';
-import { cryptoService } from '../account/services/crypto-service';
+import type { SharePayload } from '../core/share-payload';
+import { decryptWithKey } from '../core/crypto/aes-gcm-text';
 import { parseSharePayload } from './share-payload';
 import type { ShareLink } from './share-link';
 
@@ -62,7 +62,7 @@ async function openCopy(link: ShareLink, fetchCopy: typeof fetch): Promise<Share
   }
   let plaintext: string;
   try {
-    plaintext = await cryptoService.decryptWithKey(body.shareData, link.key);
+    plaintext = await decryptWithKey(body.shareData, link.key);
   } catch {
     return { message: viewerMessages.undecryptable };
   }

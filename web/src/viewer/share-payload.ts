@@ -1,7 +1,7 @@
 // The checked reading of a decrypted share payload: the first name, the days and the cycles.
 import { isDateKey } from '../core/date-key';
 import type { Cycle, Observation } from '../core/records';
-import type { SharePayload } from '../account/services/sync-snapshot';
+import type { SharePayload } from '../core/share-payload';
 
 const isRecord = (value: unknown): value is Record<string, unknown> =>
   typeof value === 'object' && value !== null && !Array.isArray(value);

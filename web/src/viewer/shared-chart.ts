@@ -1,6 +1,6 @@
 // The shared chart page: whose chart, when it was last synced, the legend, the zoom bar, the grid
 // of cycles with the viewer's own rules, and the closing notes.
-import type { SharePayload } from '../account/services/sync-snapshot';
+import type { SharePayload } from '../core/share-payload';
 import { chartLegend } from '../ui/chart/chart-legend';
 import { chartTable } from '../ui/chart/chart-table';
 import { chartToolbar } from '../ui/chart/chart-toolbar';

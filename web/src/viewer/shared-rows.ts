@@ -3,7 +3,7 @@
 import type { Cycle, Observation } from '../core/records';
 import type { ChartRow } from '../ui/chart/chart-table';
 import { columnCount, columnsNeeded, rowExtents } from '../ui/chart/chart-geometry';
-import type { SharePayload } from '../account/services/sync-snapshot';
+import type { SharePayload } from '../core/share-payload';
 
 export interface SharedRows {
   /** Newest start date first; the oldest cycle is #1. */

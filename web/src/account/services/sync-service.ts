@@ -7,7 +7,7 @@ import { getLastSyncTime, uploadPending } from './sync-markers';
 import { upload } from './sync-upload';
 
 export type { MergeResult, ServerDiff } from './sync-merge';
-export type { SharePayload, SyncSnapshot } from './sync-snapshot';
+export type { SyncSnapshot } from './sync-snapshot';
 
 /** Uploads when an earlier upload failed; tells the user when that upload went through. */
 async function flushPending(): Promise<void> {

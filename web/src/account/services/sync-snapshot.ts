@@ -1,17 +1,12 @@
 // The whole-chart snapshot that is uploaded, the practitioner's share payload, and the checked
 // reading of the service's copy.
 import { db, isDateKey, type Cycle, type Observation, type Settings } from '../../core';
+import type { SharePayload } from '../../core/share-payload';
 
 export interface SyncSnapshot {
   observations: Observation[];
   cycles: Cycle[];
   settings: Settings | null;
-}
-
-export interface SharePayload {
-  firstName: string;
-  observations: Omit<Observation, 'notes'>[];
-  cycles: Cycle[];
 }
 
 export interface RemoteSnapshot extends SyncSnapshot {
