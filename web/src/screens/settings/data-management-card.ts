@@ -86,7 +86,7 @@ async function sampleButton(context: SettingsContext): Promise<HTMLButtonElement
 
 export async function dataManagementCard(context: SettingsContext): Promise<HTMLElement> {
   const imageButton: HTMLButtonElement = blockButton('Save Chart Image', 'secondary', () =>
-    saveChartImage(imageButton),
+    saveChartImage(imageButton, context.renderChart),
   );
   const sample = await sampleButton(context);
   return settingsCard(
