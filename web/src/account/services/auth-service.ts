@@ -1,5 +1,6 @@
 // The account session on the service: session check, sign-in, registration, profile, e-mail
 // verification, password reset, sign-out and deletion. Signing in also derives the account key.
+import { isPlainObject } from '../../core/plain-object';
 import { showToast } from '../../ui/toast';
 import { forgetAccount, forgetExpectedSignIn, rememberAccount } from './account-hints';
 import {
@@ -14,9 +15,6 @@ import { callService, requestService } from './service-api';
 import { syncService } from './sync-service';
 
 type Answer = Record<string, unknown>;
-
-const isObject = (value: unknown): value is Answer =>
-  typeof value === 'object' && value !== null && !Array.isArray(value);
 
 const text = (value: unknown): string | undefined =>
   typeof value === 'string' ? value : undefined;
@@ -52,7 +50,7 @@ async function checkAuth(): Promise<AccountState> {
   const answer = await callService('GET', '/api/auth/me').catch(() => undefined);
   // A success without a JSON object did not come from the service (a static host's fallback
   // page, a captive portal): it counts as not reaching it.
-  const body = answer?.ok && isObject(answer.body) ? answer.body : undefined;
+  const body = answer?.ok && isPlainObject(answer.body) ? answer.body : undefined;
   if (!answer || (answer.ok && !body)) {
     // Offline or unreachable: signed out for this run, key and hints kept, no notice.
     setAccountState({ loggedIn: false });

@@ -1,5 +1,6 @@
 // Requests to the service's `/api/` paths: same-origin, JSON bodies, the session travels as a
 // cookie the client never touches. A request that cannot be sent rejects with the transport's error.
+import { isPlainObject } from '../../core/plain-object';
 
 export interface ServiceAnswer {
   status: number;
@@ -49,12 +50,8 @@ export async function callService(
 
 /** The answer's own `error` text, or the fallback when it has none. */
 export function errorText(answer: ServiceAnswer, fallback: string): string {
-  const body = answer.body;
-  if (typeof body === 'object' && body !== null && 'error' in body) {
-    const { error } = body;
-    if (typeof error === 'string' && error !== '') return error;
-  }
-  return fallback;
+  const error = isPlainObject(answer.body) ? answer.body.error : undefined;
+  return typeof error === 'string' && error !== '' ? error : fallback;
 }
 
 /** Sends the request and returns the answer's body; a failure status throws a `ServiceError`. */
@@ -66,8 +63,5 @@ export async function requestService(
 ): Promise<Record<string, unknown>> {
   const answer = await callService(method, path, options);
   if (!answer.ok) throw new ServiceError(errorText(answer, fallback), answer.status);
-  const body = answer.body;
-  return typeof body === 'object' && body !== null && !Array.isArray(body)
-    ? (body as Record<string, unknown>)
-    : {};
+  return isPlainObject(answer.body) ? answer.body : {};
 }

@@ -1,5 +1,6 @@
 // The practitioner's share link on the service: its status, generation and revocation. The service
 // holds the link's token and the encrypted share copy; the key stays on this device and in the link.
+import { isPlainObject } from '../../core/plain-object';
 import { callService, type ServiceAnswer } from './service-api';
 import { clearShareKey, ensureShareKey, getShareKey, withKey } from './share-key';
 import { upload } from './sync-upload';
@@ -32,7 +33,7 @@ async function answerOf(method: string, path: string, failure: string): Promise<
 }
 
 function readStatus(body: unknown): ShareStatus {
-  const record = typeof body === 'object' && body !== null ? (body as Record<string, unknown>) : {};
+  const record = isPlainObject(body) ? body : {};
   const text = (value: unknown) => (typeof value === 'string' && value !== '' ? value : undefined);
   return {
     active: record.active === true,

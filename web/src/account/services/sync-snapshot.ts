@@ -1,6 +1,7 @@
 // The whole-chart snapshot that is uploaded, the practitioner's share payload, and the checked
 // reading of the service's copy.
 import { db, isDateKey, type Cycle, type Observation, type Settings } from '../../core';
+import { isPlainObject } from '../../core/plain-object';
 import type { SharePayload } from '../../core/share-payload';
 
 export interface SyncSnapshot {
@@ -33,12 +34,9 @@ export function sharePayload(snapshot: SyncSnapshot, firstName: string | undefin
 
 const unreadable = 'The server copy could not be read';
 
-const isRecord = (value: unknown): value is Record<string, unknown> =>
-  typeof value === 'object' && value !== null && !Array.isArray(value);
-
 function listOf<T>(value: unknown, accepts: (item: Record<string, unknown>) => boolean): T[] {
   if (value === undefined || value === null) return [];
-  if (!Array.isArray(value) || !value.every((item) => isRecord(item) && accepts(item))) {
+  if (!Array.isArray(value) || !value.every((item) => isPlainObject(item) && accepts(item))) {
     throw new Error(unreadable);
   }
   return value as T[];
@@ -46,9 +44,9 @@ function listOf<T>(value: unknown, accepts: (item: Record<string, unknown>) => b
 
 /** Checks the shape of a copy's records: days need a real date, cycles a start date. */
 export function parseRemoteSnapshot(copy: unknown, updatedAt: unknown): RemoteSnapshot {
-  if (!isRecord(copy)) throw new Error(unreadable);
+  if (!isPlainObject(copy)) throw new Error(unreadable);
   const settings = copy.settings;
-  if (settings !== undefined && settings !== null && !isRecord(settings)) {
+  if (settings !== undefined && settings !== null && !isPlainObject(settings)) {
     throw new Error(unreadable);
   }
   return {
