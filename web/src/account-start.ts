@@ -10,7 +10,8 @@ import { syncButtons } from './screens/settings/sync-buttons';
 import type { AccountStartSeam } from './start-up';
 import { showToast } from './ui/toast';
 import { isSignedIn } from './account/services/account-state';
-import { updateAuthBanner } from './account/views/auth-banner';
+import { connectBannerBackup, updateAuthBanner } from './account/views/auth-banner';
+import { saveBackupFromPrompt } from './files/backup-prompt';
 import { authService } from './account/services/auth-service';
 import { syncService } from './account/services/sync-service';
 
@@ -49,7 +50,10 @@ function connectSettings(): void {
   });
 }
 
-/** Connects the core's upload after save and delete and the Settings cards; returns what start-up needs. */
+/**
+ * Connects the core's upload after save and delete, the Settings cards and the banner's backup;
+ * returns what start-up needs.
+ */
 export function connectAccountToPage(): AccountStartSeam {
   connectAccount({
     isSignedIn,
@@ -57,6 +61,7 @@ export function connectAccountToPage(): AccountStartSeam {
     reportUploadFailure: (message) => showToast(message, 'error'),
   });
   connectSettings();
+  connectBannerBackup(saveBackupFromPrompt);
   return {
     state: () => authService.state,
     checkAuth: () => authService.checkAuth(),

@@ -2,6 +2,7 @@
 // shares files, downloaded otherwise.
 import { toPng } from 'html-to-image';
 import { todayKey } from '../core';
+import { whileBusy } from '../ui/busy-button';
 import { showToast } from '../ui/toast';
 import { isAbort, shareFiles } from './file-delivery';
 
@@ -51,17 +52,13 @@ export async function saveChartImage(
   button: HTMLButtonElement,
   renderChart: ChartRenderer,
 ): Promise<void> {
-  button.disabled = true;
-  button.classList.add('btn-loading');
-  try {
-    await deliver(await captureChart(renderChart));
-  } catch (error) {
-    if (!isAbort(error)) {
+  await whileBusy(button, async () => {
+    try {
+      await deliver(await captureChart(renderChart));
+    } catch (error) {
+      if (isAbort(error)) return;
       console.error('Failed to export chart image', error);
       showToast('Could not save image', 'error');
     }
-  } finally {
-    button.disabled = false;
-    button.classList.remove('btn-loading');
-  }
+  });
 }

@@ -1,10 +1,8 @@
 // The signed-out reminder under the header: shown when the service ended a session this device
 // expected, until she signs in again or closes it for the rest of the browsing session.
 import '../../styles/account.css';
-import { exportService } from '../../files/export-service';
 import { el } from '../../ui/dom';
 import { navigate } from '../../ui/router';
-import { showToast } from '../../ui/toast';
 import { lastAccount, signInExpected } from '../services/account-hints';
 import { isSessionExpired, isSignedIn } from '../services/account-state';
 
@@ -29,22 +27,17 @@ function bannerText(): HTMLElement {
   return text;
 }
 
-/** Saves a backup file; the toast tells whether it was kept. Shared with the Account card. */
-export async function saveBackupFromPrompt(button: HTMLButtonElement): Promise<void> {
-  button.disabled = true;
-  try {
-    if (await exportService.downloadBackup()) {
-      showToast('Backup saved — keep it somewhere safe', 'success');
-    }
-  } catch (error) {
-    console.error(error);
-    showToast('Could not create a backup', 'error');
-  } finally {
-    button.disabled = false;
-  }
+/** Saves a backup file while the button shows it busy; the page connects the files' own. */
+export type BackupAction = (button: HTMLButtonElement) => Promise<void>;
+
+let saveBackup: BackupAction | undefined;
+
+/** Gives the banner its "Back up" action; called once at start-up. Without it the banner offers none. */
+export function connectBannerBackup(action: BackupAction): void {
+  saveBackup = action;
 }
 
-function buildBanner(): HTMLElement {
+function backUpButton(action: BackupAction): HTMLElement {
   const backUp = el(
     'button',
     {
@@ -54,12 +47,16 @@ function buildBanner(): HTMLElement {
     },
     'Back up',
   );
-  backUp.addEventListener('click', () => void saveBackupFromPrompt(backUp));
+  backUp.addEventListener('click', () => void action(backUp));
+  return backUp;
+}
+
+function buildBanner(): HTMLElement {
   const banner = el(
     'div',
     { id: bannerId, class: 'auth-banner', role: 'status' },
     bannerText(),
-    backUp,
+    saveBackup ? backUpButton(saveBackup) : null,
     el(
       'button',
       { type: 'button', class: 'auth-banner-action', onclick: () => navigate('/settings') },

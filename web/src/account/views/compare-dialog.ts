@@ -1,8 +1,10 @@
 // "Compare with Server": how the device's days and the account's copy differ, with the upload or
 // download that brings them together.
+import { whileBusy } from '../../ui/busy-button';
 import { el } from '../../ui/dom';
 import { openSheet, type Sheet } from '../../ui/modal';
 import { showToast } from '../../ui/toast';
+import { userMessage } from '../../ui/user-message';
 import { syncService, type ServerDiff } from '../services/sync-service';
 
 const shownDates = 12;
@@ -74,22 +76,21 @@ function actionButton(
   done: () => void,
 ): HTMLButtonElement {
   const button = el('button', { type: 'button', class: `btn btn-${kind} btn-block` }, label);
-  button.addEventListener('click', async () => {
-    button.disabled = true;
-    button.classList.add('btn-loading');
-    try {
-      const message = await work();
-      if (message === null) return;
-      showToast(message, 'success');
-      sheet.close();
-      done();
-    } catch (error) {
-      showToast(error instanceof Error && error.message ? error.message : 'Action failed', 'error');
-    } finally {
-      button.disabled = false;
-      button.classList.remove('btn-loading');
-    }
-  });
+  button.addEventListener(
+    'click',
+    () =>
+      void whileBusy(button, async () => {
+        try {
+          const message = await work();
+          if (message === null) return;
+          showToast(message, 'success');
+          sheet.close();
+          done();
+        } catch (error) {
+          showToast(userMessage(error, 'Action failed'), 'error');
+        }
+      }),
+  );
   return button;
 }
 
@@ -166,10 +167,7 @@ export function openCompareDialog(done: () => void): void {
       );
     },
     (error: unknown) => {
-      status.textContent =
-        error instanceof Error && error.message
-          ? error.message
-          : 'Could not compare with the server.';
+      status.textContent = userMessage(error, 'Could not compare with the server.');
       sheet.content.append(
         el('div', { class: 'compare-actions compare-actions--error' }, closeButton(false, sheet)),
       );

@@ -1,9 +1,11 @@
 // "Delete Account": deletes the account on the service after the password is confirmed, then
 // empties the device's records.
 import { db } from '../../core';
+import { markBusy } from '../../ui/busy-button';
 import { el } from '../../ui/dom';
 import { openSheet } from '../../ui/modal';
 import { showToast } from '../../ui/toast';
+import { userMessage } from '../../ui/user-message';
 import { authService } from '../services/auth-service';
 import { passwordField } from './password-field';
 
@@ -40,16 +42,13 @@ export function openDeleteAccountDialog(onDeleted: () => void): void {
       error.textContent = 'Password is required';
       return;
     }
-    confirmButton.disabled = true;
-    confirmButton.textContent = 'Deleting…';
+    const release = markBusy(confirmButton, { label: 'Deleting…' });
     try {
       await authService.deleteAccount(password.value);
       await clearDevice();
     } catch (failure) {
-      error.textContent =
-        failure instanceof Error && failure.message ? failure.message : 'Account deletion failed';
-      confirmButton.disabled = false;
-      confirmButton.textContent = deleteLabel;
+      error.textContent = userMessage(failure, 'Account deletion failed');
+      release();
       return;
     }
     sheet.close();

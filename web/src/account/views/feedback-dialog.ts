@@ -1,8 +1,10 @@
 // The feedback dialog: name, e-mail and message, sent to the maker through the service.
 import '../../styles/settings.css';
+import { markBusy } from '../../ui/busy-button';
 import { el } from '../../ui/dom';
 import { openSheet } from '../../ui/modal';
 import { showToast } from '../../ui/toast';
+import { userMessage } from '../../ui/user-message';
 import { feedbackService, type FeedbackRequest } from '../services/feedback-service';
 
 export interface FeedbackPrefill {
@@ -63,15 +65,12 @@ export function openFeedbackDialog(prefill: FeedbackPrefill = {}): void {
       message.focus();
       return;
     }
-    sendButton.disabled = true;
-    sendButton.textContent = 'Sending…';
+    const release = markBusy(sendButton, { label: 'Sending…' });
     try {
       await feedbackService.send(requestOf(name.value, email.value, message.value));
     } catch (failure) {
-      error.textContent =
-        failure instanceof Error && failure.message ? failure.message : 'Could not send feedback';
-      sendButton.disabled = false;
-      sendButton.textContent = 'Send';
+      error.textContent = userMessage(failure, 'Could not send feedback');
+      release();
       return;
     }
     sheet.close();

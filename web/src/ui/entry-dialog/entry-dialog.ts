@@ -10,6 +10,7 @@ import {
 } from '../../core';
 import { openSheet, type Sheet } from '../modal';
 import { showToast } from '../toast';
+import { userMessage } from '../user-message';
 import { dialogData, type DialogData, type ObservationDialogSource } from './dialog-data';
 import {
   dateProblem,
@@ -276,7 +277,7 @@ class EntryDialog {
       await operation();
     } catch (error) {
       this.setBusy(false);
-      showToast(error instanceof Error && error.message ? error.message : fallback, 'error');
+      showToast(userMessage(error, fallback), 'error');
       return;
     }
     this.close();
