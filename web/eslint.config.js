@@ -1,7 +1,9 @@
-// Lint rules for the pages: typescript-eslint's recommended type-aware set.
+// Lint rules for the pages: typescript-eslint's recommended type-aware set, and the layers of
+// src/ held by no-restricted-imports (see layer-rules.js).
 import js from '@eslint/js';
 import globals from 'globals';
 import tseslint from 'typescript-eslint';
+import { layerRules } from './layer-rules.js';
 
 export default tseslint.config(
   { ignores: ['dist/', 'node_modules/', 'test-results/', 'playwright-report/', 'bench/out/'] },
@@ -14,4 +16,5 @@ export default tseslint.config(
       '@typescript-eslint/no-explicit-any': 'error',
     },
   },
+  ...layerRules,
 );

@@ -1,9 +1,9 @@
 // Cost of one upload and of one merge with nothing to move on a 10-year chart, against the local
 // service, each beside the floor of its work: one read of all records plus one request carrying
 // a body of the same size. Needs the service behind the harness's `/api/` (see run.sh).
-import { setAccountState } from '../src/account/account-state';
-import { cryptoService } from '../src/account/crypto-service';
-import { syncService } from '../src/account/sync-service';
+import { setAccountState } from '../src/account/services/account-state';
+import { cryptoService } from '../src/account/services/crypto-service';
+import { syncService } from '../src/account/services/sync-service';
 import { cycleService, db } from '../src/core/store/index';
 import type { BenchContext } from './harness/measure';
 import { median, ms, timeOnce } from './harness/measure';

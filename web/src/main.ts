@@ -1,6 +1,6 @@
 // Entry of the application page: styles, then the start-up sequence with the account connected.
 import './styles/index.css';
-import { connectAccountToPage } from './account/account-start';
+import { connectAccountToPage } from './account-start';
 import { startApp } from './start-up';
 import { showCookieConsent } from './ui/cookie-consent';
 

@@ -83,7 +83,12 @@ export const routeTable: readonly RouteDef[] = [
     screen: renderInsightsView,
     redrawOnDayChange: renderInsightsView,
   },
-  { path: '/settings', navKey: 'settings', mode: 'default', screen: renderSettingsView },
+  {
+    path: '/settings',
+    navKey: 'settings',
+    mode: 'default',
+    screen: (container) => renderSettingsView(container, renderChartView),
+  },
   {
     path: '/reset-password/:token',
     navKey: 'settings',

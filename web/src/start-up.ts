@@ -3,7 +3,7 @@ import { todayKey, type Settings } from './core';
 import { cycleService, settingsService } from './core/store';
 import { installMergeTriggers, runMerge, type MergeSeam } from './merge-triggers';
 import { redrawOnDayChanges, registerRoutes } from './routes';
-import { openObservationDialog } from './screens/entry-dialog/entry-dialog';
+import { openObservationDialog } from './ui/entry-dialog/entry-dialog';
 import { setAccountStateReader, type ChipAccountState } from './ui/account-chip';
 import { el } from './ui/dom';
 import { buildFrame } from './ui/frame';

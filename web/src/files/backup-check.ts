@@ -9,6 +9,7 @@ import {
   type Cycle,
   type Observation,
 } from '../core';
+import { isPlainObject } from '../core/plain-object';
 
 export class ImportError extends Error {}
 
@@ -23,10 +24,6 @@ type Json = Record<string, unknown>;
 // Days outside these years would stretch a cycle row over tens of thousands of columns.
 const earliestDay = '1900-01-01';
 const latestDay = '2099-12-31';
-
-function isObject(value: unknown): value is Json {
-  return typeof value === 'object' && value !== null && !Array.isArray(value);
-}
 
 /** The offending value as a message shows it: text as is, numbers, booleans, null, "undefined", JSON for the rest. */
 export function describeValue(value: unknown): string {
@@ -64,7 +61,7 @@ function checkCode(
 
 function checkObservation(record: unknown, i: number): void {
   const at = `Observation at index ${i}`;
-  if (!isObject(record)) throw new ImportError(`${at} is not an object`);
+  if (!isPlainObject(record)) throw new ImportError(`${at} is not an object`);
   if (!isChartDay(record.date))
     throw new ImportError(`${at} has invalid date: ${describeValue(record.date)}`);
   checkCode(
@@ -100,7 +97,7 @@ function checkObservation(record: unknown, i: number): void {
 
 function checkCycle(record: unknown, i: number): void {
   const at = `Cycle at index ${i}`;
-  if (!isObject(record)) throw new ImportError(`${at} is not an object`);
+  if (!isPlainObject(record)) throw new ImportError(`${at} is not an object`);
   if (!isChartDay(record.startDate))
     throw new ImportError(`${at} has invalid startDate: ${describeValue(record.startDate)}`);
 }
@@ -138,7 +135,7 @@ function cycleRecord(record: Json): Cycle {
 
 /** Checks a parsed backup in the order the messages promise and returns its records, or throws an ImportError. */
 export function checkBackup(data: unknown, importedAt: string): CheckedBackup {
-  if (!isObject(data) || !isPresent(data, 'version') || !isPresent(data, 'observations'))
+  if (!isPlainObject(data) || !isPresent(data, 'version') || !isPresent(data, 'observations'))
     throw new ImportError('Invalid export file format');
   const { observations, cycles } = data;
   if (!Array.isArray(observations))

@@ -2,23 +2,26 @@
 // shares files, downloaded otherwise.
 import { toPng } from 'html-to-image';
 import { todayKey } from '../core';
-import { renderChartView } from '../screens/chart/chart-view';
+import { whileBusy } from '../ui/busy-button';
 import { showToast } from '../ui/toast';
 import { isAbort, shareFiles } from './file-delivery';
 
 const captureWidth = 2000;
+
+/** Draws the chart screen into the element it is given; the page supplies the chart view's own. */
+export type ChartRenderer = (container: HTMLElement) => Promise<void>;
 
 export function chartImageFileName(): string {
   return `creighton-chart-${todayKey()}.png`;
 }
 
 /** Draws the chart view off screen and returns the PNG of its chart, wide enough for every column. */
-export async function captureChart(): Promise<string> {
+export async function captureChart(renderChart: ChartRenderer): Promise<string> {
   const holder = document.createElement('div');
   holder.style.cssText = `position:absolute;left:-9999px;top:0;width:${captureWidth}px`;
   document.body.append(holder);
   try {
-    await renderChartView(holder);
+    await renderChart(holder);
     const chart = holder.querySelector<HTMLElement>('.chart-container');
     if (!chart) throw new Error('No chart to export');
     // Long cycles at normal zoom make the table wider than the container: widen it to the table.
@@ -45,18 +48,17 @@ async function deliver(dataUrl: string): Promise<void> {
 }
 
 /** The "Save Chart Image" button's action; the button is disabled and spinning meanwhile. */
-export async function saveChartImage(button: HTMLButtonElement): Promise<void> {
-  button.disabled = true;
-  button.classList.add('btn-loading');
-  try {
-    await deliver(await captureChart());
-  } catch (error) {
-    if (!isAbort(error)) {
+export async function saveChartImage(
+  button: HTMLButtonElement,
+  renderChart: ChartRenderer,
+): Promise<void> {
+  await whileBusy(button, async () => {
+    try {
+      await deliver(await captureChart(renderChart));
+    } catch (error) {
+      if (isAbort(error)) return;
       console.error('Failed to export chart image', error);
       showToast('Could not save image', 'error');
     }
-  } finally {
-    button.disabled = false;
-    button.classList.remove('btn-loading');
-  }
+  });
 }

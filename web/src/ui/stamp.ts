@@ -1,6 +1,4 @@
 // The stamp element (coloured circle, symbol, heart, day and code labels) and the calendar's stamp dot.
-// Imported from the core's own files, not its index, so that the share viewer's bundle stays
-// free of the store.
 import type { DateKey } from '../core/date-key';
 import { monthDayLabel } from '../core/date-labels';
 import { formatObservationCode } from '../core/format-observation-code';

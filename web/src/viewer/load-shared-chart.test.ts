@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { cryptoService } from '../account/crypto-service';
+import { cryptoService } from '../account/services/crypto-service';
 import { loadSharedChart, viewerMessages } from './load-shared-chart';
 
 const key = cryptoService.generateShareKey();

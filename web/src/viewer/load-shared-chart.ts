@@ -1,7 +1,8 @@
 // Fetches the share copy by token and opens it with the link's key; every way this can fail ends
 // in one of the viewer's messages.
-import type { SharePayload } from '../account/sync-snapshot';
-import { cryptoService } from '../account/crypto-service';
+import type { SharePayload } from '../core/share-payload';
+import { decryptWithKey } from '../core/crypto/aes-gcm-text';
+import { isPlainObject } from '../core/plain-object';
 import { parseSharePayload } from './share-payload';
 import type { ShareLink } from './share-link';
 
@@ -31,9 +32,6 @@ export const viewerMessages = {
   failed: { title: 'Error', text: 'Failed to load the shared chart. Please try again later.' },
 } satisfies Record<string, ViewerMessage>;
 
-const isRecord = (value: unknown): value is Record<string, unknown> =>
-  typeof value === 'object' && value !== null && !Array.isArray(value);
-
 async function readJson(response: Response): Promise<unknown> {
   try {
     return JSON.parse(await response.text());
@@ -44,7 +42,7 @@ async function readJson(response: Response): Promise<unknown> {
 
 /** "Not Available" with the service's own `error` text when it gave one. */
 function refusal(body: unknown): ViewerMessage {
-  const error = isRecord(body) ? body.error : undefined;
+  const error = isPlainObject(body) ? body.error : undefined;
   if (typeof error === 'string' && error !== '') return { title: 'Not Available', text: error };
   return viewerMessages.revoked;
 }
@@ -56,13 +54,13 @@ async function openCopy(link: ShareLink, fetchCopy: typeof fetch): Promise<Share
   });
   if (!response.ok) return { message: refusal(await readJson(response)) };
   const body = JSON.parse(await response.text()) as unknown;
-  if (!isRecord(body)) throw new Error('Unreadable answer');
+  if (!isPlainObject(body)) throw new Error('Unreadable answer');
   if (typeof body.shareData !== 'string' || body.shareData === '') {
     return { message: viewerMessages.noSharedData };
   }
   let plaintext: string;
   try {
-    plaintext = await cryptoService.decryptWithKey(body.shareData, link.key);
+    plaintext = await decryptWithKey(body.shareData, link.key);
   } catch {
     return { message: viewerMessages.undecryptable };
   }

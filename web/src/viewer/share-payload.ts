@@ -1,14 +1,12 @@
 // The checked reading of a decrypted share payload: the first name, the days and the cycles.
 import { isDateKey } from '../core/date-key';
+import { isPlainObject } from '../core/plain-object';
 import type { Cycle, Observation } from '../core/records';
-import type { SharePayload } from '../account/sync-snapshot';
-
-const isRecord = (value: unknown): value is Record<string, unknown> =>
-  typeof value === 'object' && value !== null && !Array.isArray(value);
+import type { SharePayload } from '../core/share-payload';
 
 function listOf<T>(value: unknown, accepts: (item: Record<string, unknown>) => boolean): T[] {
   if (value === undefined || value === null) return [];
-  if (!Array.isArray(value) || !value.every((item) => isRecord(item) && accepts(item))) {
+  if (!Array.isArray(value) || !value.every((item) => isPlainObject(item) && accepts(item))) {
     throw new Error('The shared chart is not readable');
   }
   return value as T[];
@@ -17,7 +15,7 @@ function listOf<T>(value: unknown, accepts: (item: Record<string, unknown>) => b
 /** Parses the plaintext; it fails on text that is not JSON or records without real dates. */
 export function parseSharePayload(text: string): SharePayload {
   const payload: unknown = JSON.parse(text);
-  if (!isRecord(payload)) throw new Error('The shared chart is not readable');
+  if (!isPlainObject(payload)) throw new Error('The shared chart is not readable');
   return {
     firstName: typeof payload.firstName === 'string' ? payload.firstName : '',
     observations: listOf<Observation>(payload.observations, (day) => isDateKey(day.date)),

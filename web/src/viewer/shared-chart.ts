@@ -1,10 +1,10 @@
 // The shared chart page: whose chart, when it was last synced, the legend, the zoom bar, the grid
 // of cycles with the viewer's own rules, and the closing notes.
-import type { SharePayload } from '../account/sync-snapshot';
-import { chartLegend } from '../screens/chart/chart-legend';
-import { chartTable } from '../screens/chart/chart-table';
-import { chartToolbar } from '../screens/chart/chart-toolbar';
-import { readChartZoom, writeChartZoom } from '../screens/chart/chart-zoom';
+import type { SharePayload } from '../core/share-payload';
+import { chartLegend } from '../ui/chart/chart-legend';
+import { chartTable } from '../ui/chart/chart-table';
+import { chartToolbar } from '../ui/chart/chart-toolbar';
+import { readChartZoom, writeChartZoom } from '../ui/chart/chart-zoom';
 import { el } from '../ui/dom';
 import { returnFocus } from '../ui/focus-keys';
 import { sharedPatternExplanation } from './shared-legend';

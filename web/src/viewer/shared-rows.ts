@@ -1,9 +1,9 @@
 // The shared chart's rows: unlike the user's own chart, an open cycle ends at its latest
 // observation (the viewer knows nothing of the owner's today), so it gets no trailing placeholders.
 import type { Cycle, Observation } from '../core/records';
-import type { ChartRow } from '../screens/chart/chart-table';
-import { columnCount, columnsNeeded, rowExtents } from '../screens/chart/chart-geometry';
-import type { SharePayload } from '../account/sync-snapshot';
+import type { ChartRow } from '../ui/chart/chart-table';
+import { columnCount, columnsNeeded, rowExtents } from '../ui/chart/chart-geometry';
+import type { SharePayload } from '../core/share-payload';
 
 export interface SharedRows {
   /** Newest start date first; the oldest cycle is #1. */

@@ -16,12 +16,12 @@ import { el } from '../../ui/dom';
 import { keepingFocus } from '../../ui/focus-keys';
 import { claimRender } from '../../ui/latest-render';
 import { renderCalendarStamp, stampLabel } from '../../ui/stamp';
-import { openObservationDialog } from '../entry-dialog/entry-dialog';
+import { openObservationDialog } from '../../ui/entry-dialog/entry-dialog';
 import {
   buildSampleChartData,
   allSampleObservations,
   SAMPLE_MONTH,
-} from '../chart/sample-chart-data';
+} from '../../ui/chart/sample-chart-data';
 import { initialMonth, monthOf, monthRange, shiftMonth, type YearMonth } from './calendar-month';
 
 const WEEKDAYS = ['Sun', 'Mon', 'Tue', 'Wed', 'Thu', 'Fri', 'Sat'];

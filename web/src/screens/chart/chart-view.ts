@@ -6,20 +6,33 @@ import { el } from '../../ui/dom';
 import { keepingFocus, returnFocus } from '../../ui/focus-keys';
 import { claimRender } from '../../ui/latest-render';
 import { nextTask } from '../../ui/next-task';
-import { openObservationDialog, type ObservationDialogSource } from '../entry-dialog/entry-dialog';
-import { columnCount, columnsNeeded, rowExtents, sampleRowExtents } from './chart-geometry';
-import { chartLegend, sampleLegend } from './chart-legend';
-import { firstRowCount, rowBatches, type RowBatch } from './chart-batches';
-import { chartTable, type ChartActions, type ChartRow, type ChartTable } from './chart-table';
-import { chartToolbar } from './chart-toolbar';
-import { readChartZoom, writeChartZoom, type ChartZoom } from './chart-zoom';
+import {
+  openObservationDialog,
+  type ObservationDialogSource,
+} from '../../ui/entry-dialog/entry-dialog';
+import {
+  columnCount,
+  columnsNeeded,
+  rowExtents,
+  sampleRowExtents,
+} from '../../ui/chart/chart-geometry';
+import { chartLegend, sampleLegend } from '../../ui/chart/chart-legend';
+import { firstRowCount, rowBatches, type RowBatch } from '../../ui/chart/chart-batches';
+import {
+  chartTable,
+  type ChartActions,
+  type ChartRow,
+  type ChartTable,
+} from '../../ui/chart/chart-table';
+import { chartToolbar } from '../../ui/chart/chart-toolbar';
+import { readChartZoom, writeChartZoom, type ChartZoom } from '../../ui/chart/chart-zoom';
 import {
   allSampleObservations,
   deleteSampleObservation,
   getSampleChartData,
   saveSampleObservation,
   type SampleChartData,
-} from './sample-chart-data';
+} from '../../ui/chart/sample-chart-data';
 
 const FORCE_SAMPLE = 'forceSampleChart';
 const SAMPLE_DISMISSED = 'sampleDismissed';

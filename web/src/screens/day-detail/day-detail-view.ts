@@ -13,7 +13,7 @@ import { el } from '../../ui/dom';
 import { claimRender } from '../../ui/latest-render';
 import { navigate } from '../../ui/router';
 import { renderStamp } from '../../ui/stamp';
-import { openObservationDialog } from '../entry-dialog/entry-dialog';
+import { openObservationDialog } from '../../ui/entry-dialog/entry-dialog';
 import { dayRows } from './day-rows';
 
 export async function renderDayDetail(container: HTMLElement, date: string): Promise<void> {

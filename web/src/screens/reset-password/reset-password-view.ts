@@ -1,10 +1,12 @@
 // The page a password-reset mail links to: choose a new password, then on to Settings.
 import '../../styles/account.css';
-import { updateAuthBanner } from '../../account/auth-banner';
-import { authService } from '../../account/auth-service';
+import { updateAuthBanner } from '../../account/views/auth-banner';
+import { authService } from '../../account/services/auth-service';
 import { refreshAccountChip } from '../../ui/account-chip';
+import { markBusy } from '../../ui/busy-button';
 import { el } from '../../ui/dom';
 import { navigate } from '../../ui/router';
+import { userMessage } from '../../ui/user-message';
 
 const redirectDelay = 1500;
 
@@ -37,14 +39,12 @@ export function renderResetPasswordView(container: HTMLElement, token: string): 
     success.hidden = true;
     if (password.value.length < 8) return fail('Password must be at least 8 characters');
     if (password.value !== confirmation.value) return fail('Passwords do not match');
-    button.disabled = true;
-    button.textContent = 'Resetting...';
+    const release = markBusy(button, { label: 'Resetting...' });
     try {
       await authService.resetPassword(token, password.value);
     } catch (failure) {
-      fail(failure instanceof Error ? failure.message : 'Reset failed');
-      button.disabled = false;
-      button.textContent = 'Reset Password';
+      fail(userMessage(failure, 'Reset failed'));
+      release();
       return;
     }
     updateAuthBanner();

@@ -1,9 +1,9 @@
 // The Account card while signed in: first name, e-mail, last sync, the unverified-address notice,
 // sign-out and deletion.
-import { openDeleteAccountDialog } from '../../account/delete-account-dialog';
-import { authService } from '../../account/auth-service';
-import { updateAuthBanner } from '../../account/auth-banner';
-import { syncService } from '../../account/sync-service';
+import { openDeleteAccountDialog } from '../../account/views/delete-account-dialog';
+import { authService } from '../../account/services/auth-service';
+import { updateAuthBanner } from '../../account/views/auth-banner';
+import { syncService } from '../../account/services/sync-service';
 import { refreshAccountChip } from '../../ui/account-chip';
 import { el } from '../../ui/dom';
 import { showToast } from '../../ui/toast';

@@ -1,13 +1,15 @@
 // The Account card while signed out: the notice after the service ended her session, and the
 // sign-in form that also registers and asks for a reset link.
-import { lastAccount, signInExpected } from '../../account/account-hints';
-import { saveBackupFromPrompt } from '../../account/auth-banner';
-import { authService } from '../../account/auth-service';
-import { updateAuthBanner } from '../../account/auth-banner';
-import { passwordField } from '../../account/password-field';
-import { reconcileAfterSignIn } from '../../account/sign-in-reconciliation';
+import { lastAccount, signInExpected } from '../../account/services/account-hints';
+import { saveBackupFromPrompt } from '../../files/backup-prompt';
+import { authService } from '../../account/services/auth-service';
+import { updateAuthBanner } from '../../account/views/auth-banner';
+import { passwordField } from '../../account/views/password-field';
+import { reconcileAfterSignIn } from '../../account/services/sign-in-reconciliation';
 import { refreshAccountChip } from '../../ui/account-chip';
+import { markBusy } from '../../ui/busy-button';
 import { el } from '../../ui/dom';
+import { userMessage } from '../../ui/user-message';
 import { settingsCard } from './settings-card';
 import type { SettingsContext } from './settings-context';
 
@@ -34,9 +36,6 @@ function signedOutNotice(): HTMLElement | null {
   );
 }
 
-const errorText = (error: unknown, fallback: string): string =>
-  error instanceof Error && error.message ? error.message : fallback;
-
 function textInput(type: string, label: string, autocomplete: string): HTMLInputElement {
   return el('input', { type, placeholder: label, 'aria-label': label, autocomplete });
 }
@@ -61,10 +60,6 @@ function signInForm(context: SettingsContext): HTMLElement {
     firstNameRow.hidden = !on;
     confirmationRow.hidden = !on;
     password.setAttribute('autocomplete', on ? 'new-password' : 'current-password');
-  };
-  const busy = (button: HTMLButtonElement, on: boolean): void => {
-    button.disabled = on;
-    button.classList.toggle('btn-loading', on);
   };
 
   const signIn: HTMLButtonElement = el(
@@ -92,18 +87,18 @@ function signInForm(context: SettingsContext): HTMLElement {
     registering(false);
     message.hidden = true;
     message.classList.remove('account-message--success');
-    busy(signIn, true);
+    const release = markBusy(signIn);
     const address = email.value.trim();
     if (address === '' || password.value === '') {
       show('Email and password are required');
-      busy(signIn, false);
+      release();
       return;
     }
     try {
       await authService.login(address.toLowerCase(), password.value);
     } catch (error) {
-      show(errorText(error, 'Login failed'));
-      busy(signIn, false);
+      show(userMessage(error, 'Login failed'));
+      release();
       return;
     }
     await reconcileAfterSignIn();
@@ -122,12 +117,12 @@ function signInForm(context: SettingsContext): HTMLElement {
     message.classList.remove('account-message--success');
     if (firstName.value.trim() === '') return show('Enter your first name to create an account');
     if (confirmation.value !== password.value) return show('Passwords do not match');
-    busy(create, true);
+    const release = markBusy(create);
     try {
       await authService.register(firstName.value.trim(), email.value, password.value);
     } catch (error) {
-      show(errorText(error, 'Registration failed'));
-      busy(create, false);
+      show(userMessage(error, 'Registration failed'));
+      release();
       return;
     }
     updateAuthBanner();

@@ -4,15 +4,13 @@ import { chartStore, observationService } from '../../core/store';
 import { saveChartImage } from '../../files/chart-image';
 import { exportService } from '../../files/export-service';
 import { printChart } from '../../files/print-chart';
+import { whileBusy } from '../../ui/busy-button';
 import { el } from '../../ui/dom';
 import { navigate } from '../../ui/router';
 import { showToast } from '../../ui/toast';
-import { blockButton, buttonHint, settingsCard, whileBusy } from './settings-card';
+import { userMessage } from '../../ui/user-message';
+import { blockButton, buttonHint, settingsCard } from './settings-card';
 import { settingsAccount, type SettingsContext } from './settings-context';
-
-function errorText(error: unknown): string {
-  return error instanceof Error ? error.message : String(error);
-}
 
 function exportButton(
   label: string,
@@ -52,7 +50,7 @@ function importButton(context: SettingsContext): HTMLElement[] {
         alert(`Imported ${counts.cycles} cycles and ${counts.observations} observations.`);
         context.rerender();
       } catch (error) {
-        alert(`Import failed: ${errorText(error)}`);
+        alert(`Import failed: ${userMessage(error, String(error))}`);
       }
     });
   });
@@ -67,7 +65,7 @@ function clearAllButton(context: SettingsContext): HTMLButtonElement {
       await chartStore.clear();
       alert('All data cleared.');
     } catch (error) {
-      alert(`Could not clear the data: ${errorText(error)}`);
+      alert(`Could not clear the data: ${userMessage(error, String(error))}`);
     }
     context.rerender();
   });
@@ -83,7 +81,7 @@ async function sampleButton(context: SettingsContext): Promise<HTMLButtonElement
 
 export async function dataManagementCard(context: SettingsContext): Promise<HTMLElement> {
   const imageButton: HTMLButtonElement = blockButton('Save Chart Image', 'secondary', () =>
-    saveChartImage(imageButton),
+    saveChartImage(imageButton, context.renderChart),
   );
   const sample = await sampleButton(context);
   return settingsCard(

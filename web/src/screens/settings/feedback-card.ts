@@ -1,5 +1,5 @@
 // Feedback & Bug Reports: the feedback form, and the support address to write to directly.
-import { openFeedbackDialog } from '../../account/feedback-dialog';
+import { openFeedbackDialog } from '../../account/views/feedback-dialog';
 import { supportEmail } from '../../config';
 import { el } from '../../ui/dom';
 import { showToast } from '../../ui/toast';

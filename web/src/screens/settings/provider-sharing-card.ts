@@ -1,15 +1,14 @@
 // The Provider Sharing card: the practitioner's read-only link, its copy and revoke buttons, or the
 // button that makes one. Shown only while signed in, after the Account card.
-import { shareService, type ShareStatus } from '../../account/share-service';
+import { shareService, type ShareStatus } from '../../account/services/share-service';
 import { el } from '../../ui/dom';
 import { showToast } from '../../ui/toast';
-import { blockButton, settingsCard, whileBusy } from './settings-card';
+import { whileBusy } from '../../ui/busy-button';
+import { userMessage } from '../../ui/user-message';
+import { blockButton, settingsCard } from './settings-card';
 import type { SettingsContext } from './settings-context';
 
 const copiedFor = 2000;
-
-const errorText = (error: unknown, fallback: string): string =>
-  error instanceof Error && error.message ? error.message : fallback;
 
 /** The card for this render, or null when a newer render started while the status was read. */
 export async function providerSharingCard(context: SettingsContext): Promise<HTMLElement | null> {
@@ -98,7 +97,7 @@ async function revokeLink(context: SettingsContext): Promise<void> {
   try {
     await shareService.revoke();
   } catch (error) {
-    showToast(errorText(error, 'Failed to revoke share link'), 'error');
+    showToast(userMessage(error, 'Failed to revoke share link'), 'error');
     return;
   }
   context.rerender();
@@ -110,7 +109,7 @@ function noLink(context: SettingsContext): HTMLElement[] {
       try {
         await shareService.generate();
       } catch (error) {
-        showToast(errorText(error, 'Failed to generate share link'), 'error');
+        showToast(userMessage(error, 'Failed to generate share link'), 'error');
         return;
       }
       context.rerender();

@@ -31,18 +31,3 @@ export function blockButton(
     label,
   );
 }
-
-/** Runs an action with the button disabled and spinning; it is usable again afterwards. */
-export async function whileBusy(
-  button: HTMLButtonElement,
-  work: () => Promise<void>,
-): Promise<void> {
-  button.disabled = true;
-  button.classList.add('btn-loading');
-  try {
-    await work();
-  } finally {
-    button.disabled = false;
-    button.classList.remove('btn-loading');
-  }
-}

@@ -1,5 +1,6 @@
 // What every card of the Settings screen is built from, and the account side's seam into the screen.
 import type { Settings } from '../../core';
+import type { ChartRenderer } from '../../files/chart-image';
 
 export interface SettingsContext {
   /** The settings record as read at the start of this render. */
@@ -9,6 +10,8 @@ export interface SettingsContext {
   isCurrent(): boolean;
   /** Draws the whole screen again. */
   rerender(): void;
+  /** Draws the chart, for the chart picture. */
+  renderChart: ChartRenderer;
 }
 
 /** Builds one card; null leaves it out of this render. */

@@ -2,6 +2,7 @@
 // card after another; drawn anew on every visit and after every change it makes.
 import '../../styles/settings.css';
 import { settingsService } from '../../core/store';
+import type { ChartRenderer } from '../../files/chart-image';
 import { claimRender } from '../../ui/latest-render';
 import { dataManagementCard } from './data-management-card';
 import { defaultViewCard } from './default-view-card';
@@ -22,7 +23,11 @@ const cards: SettingsCard[] = [
   learnMoreCard,
 ];
 
-export async function renderSettingsView(container: HTMLElement): Promise<void> {
+/** Draws the screen; `renderChart` draws the chart for the chart picture. */
+export async function renderSettingsView(
+  container: HTMLElement,
+  renderChart: ChartRenderer,
+): Promise<void> {
   const isCurrent = claimRender(container);
   container.replaceChildren();
   const settings = await settingsService.get();
@@ -35,7 +40,8 @@ export async function renderSettingsView(container: HTMLElement): Promise<void> 
     settings,
     signedIn: account.isSignedIn(),
     isCurrent,
-    rerender: () => void renderSettingsView(container),
+    rerender: () => void renderSettingsView(container, renderChart),
+    renderChart,
   };
   const page: HTMLElement[] = await account.leadingCards(context);
   for (const card of cards) {

@@ -1,12 +1,11 @@
 // The three buttons of Data Management that move the chart to and from the service.
-import { openCompareDialog } from '../../account/compare-dialog';
-import { syncService } from '../../account/sync-service';
+import { openCompareDialog } from '../../account/views/compare-dialog';
+import { syncService } from '../../account/services/sync-service';
+import { whileBusy } from '../../ui/busy-button';
 import { showToast } from '../../ui/toast';
-import { blockButton, buttonHint, whileBusy } from './settings-card';
+import { userMessage } from '../../ui/user-message';
+import { blockButton, buttonHint } from './settings-card';
 import type { SettingsContext } from './settings-context';
-
-const errorText = (error: unknown): string =>
-  error instanceof Error && error.message ? error.message : 'Action failed';
 
 export function syncButtons(context: SettingsContext): HTMLElement[] {
   if (!context.signedIn) return [];
@@ -15,7 +14,7 @@ export function syncButtons(context: SettingsContext): HTMLElement[] {
       try {
         await syncService.upload();
       } catch (error) {
-        showToast(errorText(error), 'error');
+        showToast(userMessage(error, 'Action failed'), 'error');
         return;
       }
       showToast('Synced successfully', 'success');
@@ -29,7 +28,7 @@ export function syncButtons(context: SettingsContext): HTMLElement[] {
         const { cycles, observations } = await syncService.download();
         showToast(`Downloaded ${cycles} cycles and ${observations} observations`, 'success');
       } catch (error) {
-        showToast(errorText(error), 'error');
+        showToast(userMessage(error, 'Action failed'), 'error');
         return;
       }
       context.rerender();

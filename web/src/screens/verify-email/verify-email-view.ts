@@ -1,8 +1,9 @@
 // The page a verification mail links to: confirms the address at once, then on to Settings.
 import '../../styles/account.css';
-import { authService } from '../../account/auth-service';
+import { authService } from '../../account/services/auth-service';
 import { el } from '../../ui/dom';
 import { navigate } from '../../ui/router';
+import { userMessage } from '../../ui/user-message';
 
 const redirectDelay = 1500;
 
@@ -29,7 +30,7 @@ export async function renderVerifyEmailView(container: HTMLElement, token: strin
     await authService.verifyEmail(token);
   } catch (failure) {
     status.classList.add('account-link-status--failed');
-    status.textContent = failure instanceof Error ? failure.message : 'Verification failed';
+    status.textContent = userMessage(failure, 'Verification failed');
     return;
   }
   status.classList.add('account-link-status--done');

@@ -1,0 +1,117 @@
+// Reading the service's copy, comparing it with the device, merging day by day and replacing the
+// device's data with it.
+import type { DateKey, Observation } from '../../core';
+import { chartStore, cycleService, observationService } from '../../core/store';
+import { isSignedIn } from './account-state';
+import { cryptoService } from './crypto-service';
+import { callService, errorText } from './service-api';
+import { differences, planMerge } from './sync-compare';
+import { markSynced } from './sync-markers';
+import { parseRemoteSnapshot, type RemoteSnapshot } from './sync-snapshot';
+import { upload } from './sync-upload';
+
+export interface ServerDiff {
+  hasServerData: boolean;
+  onlyLocal: DateKey[];
+  onlyServer: DateKey[];
+  changed: DateKey[];
+  inSync: boolean;
+  localCount: number;
+  serverCount: number;
+  serverUpdatedAt?: string;
+}
+
+export interface MergeResult {
+  pulled: number;
+  pushed: number;
+  inSync: boolean;
+}
+
+export const encryptedWithoutKeyMessage =
+  'Please sign out and back in to access your encrypted data';
+
+/** The service's copy, decrypted when it is encrypted; undefined when the service holds none. */
+export async function fetchRemote(): Promise<RemoteSnapshot | undefined> {
+  const answer = await callService('GET', '/api/sync/download');
+  if (answer.status === 404) return undefined;
+  if (!answer.ok) throw new Error(errorText(answer, 'Could not read server data'));
+  const body = (answer.body ?? {}) as Record<string, unknown>;
+  if (body.e2e !== true) return parseRemoteSnapshot(body, body.updatedAt);
+  if (!cryptoService.hasKey()) throw new Error(encryptedWithoutKeyMessage);
+  if (typeof body.encryptedData !== 'string') throw new Error('Invalid encrypted data format');
+  const plain = await cryptoService.decrypt(body.encryptedData);
+  return parseRemoteSnapshot(JSON.parse(plain), body.updatedAt);
+}
+
+export async function diffWithServer(): Promise<ServerDiff> {
+  const remote = await fetchRemote();
+  const local = await observationService.getAll();
+  if (!remote) {
+    return {
+      hasServerData: false,
+      onlyLocal: local.map((day) => day.date).sort(),
+      onlyServer: [],
+      changed: [],
+      inSync: local.length === 0,
+      localCount: local.length,
+      serverCount: 0,
+    };
+  }
+  const found = differences(local, remote.observations);
+  const diff: ServerDiff = {
+    hasServerData: true,
+    ...found,
+    inSync: found.onlyLocal.length + found.onlyServer.length + found.changed.length === 0,
+    localCount: local.length,
+    serverCount: remote.observations.length,
+  };
+  if (typeof remote.updatedAt === 'string') diff.serverUpdatedAt = remote.updatedAt;
+  return diff;
+}
+
+const withoutId = ({ id: _id, ...day }: Observation): Observation => day;
+
+/**
+ * Takes the copy's newer days in one transaction that also reads the device's days, so a day
+ * saved meanwhile is weighed too; returns how many days moved each way.
+ */
+async function pullNewerDays(remote: RemoteSnapshot): Promise<{ pulled: number; pushed: number }> {
+  const writes = await chartStore.mergeDays((stored) => {
+    const plan = planMerge(stored, remote.observations);
+    const add = plan.toAdd.map(withoutId);
+    const replace = plan.toReplace.map(({ localId, day }) => ({ ...withoutId(day), id: localId }));
+    return { add, replace, pushed: plan.pushed };
+  });
+  return { pulled: writes.add.length + writes.replace.length, pushed: writes.pushed };
+}
+
+/** One merge, not serialised; see `syncService.mergeWithServer`. */
+export async function mergeOnce(): Promise<MergeResult> {
+  if (!isSignedIn()) return { pulled: 0, pushed: 0, inSync: true };
+  const remote = await fetchRemote();
+  if (!remote) {
+    const local = await observationService.count();
+    if (local === 0) return { pulled: 0, pushed: 0, inSync: true };
+    await upload();
+    return { pulled: 0, pushed: local, inSync: false };
+  }
+  const { pulled, pushed } = await pullNewerDays(remote);
+  if (pulled === 0 && pushed === 0) {
+    markSynced();
+    return { pulled, pushed, inSync: true };
+  }
+  if (pulled > 0) await cycleService.evaluateCycles();
+  if (pushed > 0) await upload();
+  markSynced();
+  return { pulled, pushed, inSync: false };
+}
+
+/** Replaces the device's observations, cycles and settings with the service's copy. */
+export async function downloadOnce(): Promise<{ observations: number; cycles: number }> {
+  const remote = await fetchRemote();
+  if (!remote) throw new Error('No synced data found. Sync your data first.');
+  await chartStore.replaceAll(remote);
+  await cycleService.evaluateCycles();
+  markSynced();
+  return { observations: remote.observations.length, cycles: remote.cycles.length };
+}

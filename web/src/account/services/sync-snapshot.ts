@@ -1,0 +1,55 @@
+// The whole-chart snapshot that is uploaded, the practitioner's share payload, and the checked
+// reading of the service's copy.
+import { isDateKey, type Cycle, type Observation, type Settings } from '../../core';
+import { isPlainObject } from '../../core/plain-object';
+import type { SharePayload } from '../../core/share-payload';
+import { chartStore } from '../../core/store';
+
+export interface SyncSnapshot {
+  observations: Observation[];
+  cycles: Cycle[];
+  settings: Settings | null;
+}
+
+export interface RemoteSnapshot extends SyncSnapshot {
+  updatedAt: unknown;
+}
+
+/** Every record as stored, in primary-key order, read in one transaction. */
+export function readSnapshot(): Promise<SyncSnapshot> {
+  return chartStore.readAll();
+}
+
+/** The practitioner's copy: no notes and no settings. */
+export function sharePayload(snapshot: SyncSnapshot, firstName: string | undefined): SharePayload {
+  return {
+    firstName: firstName ?? '',
+    observations: snapshot.observations.map(({ notes: _notes, ...day }) => day),
+    cycles: snapshot.cycles,
+  };
+}
+
+const unreadable = 'The server copy could not be read';
+
+function listOf<T>(value: unknown, accepts: (item: Record<string, unknown>) => boolean): T[] {
+  if (value === undefined || value === null) return [];
+  if (!Array.isArray(value) || !value.every((item) => isPlainObject(item) && accepts(item))) {
+    throw new Error(unreadable);
+  }
+  return value as T[];
+}
+
+/** Checks the shape of a copy's records: days need a real date, cycles a start date. */
+export function parseRemoteSnapshot(copy: unknown, updatedAt: unknown): RemoteSnapshot {
+  if (!isPlainObject(copy)) throw new Error(unreadable);
+  const settings = copy.settings;
+  if (settings !== undefined && settings !== null && !isPlainObject(settings)) {
+    throw new Error(unreadable);
+  }
+  return {
+    observations: listOf<Observation>(copy.observations, (day) => isDateKey(day.date)),
+    cycles: listOf<Cycle>(copy.cycles, (cycle) => isDateKey(cycle.startDate)),
+    settings: settings ? ({ ...settings, id: 1 } as Settings) : null,
+    updatedAt,
+  };
+}
