@@ -1,8 +1,8 @@
 // What every domain operation works with: the store, the clock, mail, rate limits, settings.
 #pragma once
 
-#include "domain/clock.h"
-#include "domain/rate-limiter.h"
+#include "domain/support/clock.h"
+#include "domain/support/rate-limiter.h"
 #include "mail/mail-queue.h"
 #include "settings.h"
 #include "store/store.h"

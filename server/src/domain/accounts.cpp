@@ -1,11 +1,11 @@
 // Registration, login, renaming and deletion of accounts.
 #include "domain/accounts.h"
 
-#include "domain/email-address.h"
 #include "domain/email-verification.h"
 #include "domain/errors.h"
-#include "domain/secrets.h"
 #include "domain/sessions.h"
+#include "domain/support/email-address.h"
+#include "domain/support/secrets.h"
 
 namespace vespane::server {
 

@@ -2,7 +2,7 @@
 #include "domain/email-verification.h"
 
 #include "domain/errors.h"
-#include "domain/secrets.h"
+#include "domain/support/secrets.h"
 #include "mail/mail.h"
 
 namespace vespane::server {

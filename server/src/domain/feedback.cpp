@@ -1,8 +1,8 @@
 // Checking, storing and forwarding feedback.
 #include "domain/feedback.h"
 
-#include "domain/email-address.h"
 #include "domain/errors.h"
+#include "domain/support/email-address.h"
 #include "mail/mail.h"
 
 namespace vespane::server {

@@ -1,10 +1,10 @@
 // Password reset requests and their completion.
 #include "domain/password-reset.h"
 
-#include "domain/email-address.h"
 #include "domain/errors.h"
-#include "domain/secrets.h"
 #include "domain/sessions.h"
+#include "domain/support/email-address.h"
+#include "domain/support/secrets.h"
 #include "mail/mail.h"
 
 namespace vespane::server {

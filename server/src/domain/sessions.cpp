@@ -2,7 +2,7 @@
 #include "domain/sessions.h"
 
 #include "domain/errors.h"
-#include "domain/secrets.h"
+#include "domain/support/secrets.h"
 
 namespace vespane::server {
 

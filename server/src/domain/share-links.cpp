@@ -2,8 +2,8 @@
 #include "domain/share-links.h"
 
 #include "domain/errors.h"
-#include "domain/iso-time.h"
-#include "domain/secrets.h"
+#include "domain/support/iso-time.h"
+#include "domain/support/secrets.h"
 
 namespace vespane::server {
 

@@ -3,8 +3,8 @@
 #include "domain/sync-copies.h"
 
 #include "domain/errors.h"
-#include "domain/iso-time.h"
-#include "domain/verbatim-json-text.h"
+#include "domain/support/iso-time.h"
+#include "domain/support/verbatim-json-text.h"
 
 namespace vespane::server {
 
