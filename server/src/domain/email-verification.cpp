@@ -3,7 +3,6 @@
 
 #include "domain/errors.h"
 #include "domain/support/secrets.h"
-#include "mail/mail.h"
 
 namespace vespane::server {
 
@@ -20,7 +19,7 @@ TokenGrant verification_grant(const std::string& token, int64_t now) {
 void send_verification_mail(ServiceContext& ctx, const std::string& to,
                             const std::string& first_name, const std::string& token) {
     std::string link = ctx.settings.public_url + "/#/verify-email/" + token;
-    ctx.mail.post(verification_mail(to, first_name, link));
+    ctx.mail.send_verification(to, first_name, link);
 }
 
 Result<void> verify_email(ServiceContext& ctx, const std::string& token) {

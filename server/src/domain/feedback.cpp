@@ -3,7 +3,6 @@
 
 #include "domain/errors.h"
 #include "domain/support/email-address.h"
-#include "mail/mail.h"
 
 namespace vespane::server {
 
@@ -26,7 +25,7 @@ Result<void> submit_feedback(ServiceContext& ctx, const FeedbackRequest& request
 
     ctx.store.add_feedback({message, name, email, account_id, ctx.clock.now_ms()});
     if (!ctx.settings.feedback_to.empty())
-        ctx.mail.post(feedback_mail(ctx.settings.feedback_to, message, name, email));
+        ctx.mail.send_feedback(ctx.settings.feedback_to, message, name, email);
     return {};
 }
 

@@ -5,7 +5,6 @@
 #include "domain/sessions.h"
 #include "domain/support/email-address.h"
 #include "domain/support/secrets.h"
-#include "mail/mail.h"
 
 namespace vespane::server {
 
@@ -27,7 +26,7 @@ Result<void> request_password_reset(ServiceContext& ctx, const std::string& emai
     ctx.store.replace_mail_token(account->id, MailTokenKind::PasswordReset,
                                  {token_hash(token), ctx.clock.now_ms() + kResetLifetimeMs});
     std::string link = ctx.settings.public_url + "/#/reset-password/" + token;
-    ctx.mail.post(reset_mail(account->email, account->first_name, link));
+    ctx.mail.send_password_reset(account->email, account->first_name, link);
     return {};
 }
 
