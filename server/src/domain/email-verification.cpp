@@ -23,20 +23,20 @@ void send_verification_mail(ServiceContext& ctx, const std::string& to,
 }
 
 Result<void> verify_email(ServiceContext& ctx, const std::string& token) {
-    if (!is_token_shaped(token)) return Error{errors::kBadVerificationLink};
+    if (!is_token_shaped(token)) return errors::kBadVerificationLink;
     auto account = ctx.store.take_mail_token(MailTokenKind::Verification, token_hash(token),
                                              ctx.clock.now_ms());
-    if (!account) return Error{errors::kBadVerificationLink};
+    if (!account) return errors::kBadVerificationLink;
     ctx.store.mark_email_verified(*account);
     return {};
 }
 
 Result<void> resend_verification(ServiceContext& ctx, int64_t account_id) {
     auto account = ctx.store.account_by_id(account_id);
-    if (!account) return Error{errors::kNotSignedIn};
-    if (account->email_verified) return Error{errors::kAlreadyVerified};
+    if (!account) return errors::kNotSignedIn;
+    if (account->email_verified) return errors::kAlreadyVerified;
     if (!ctx.limits.take("resend:" + std::to_string(account_id), kResendsPerAccount))
-        return Error{errors::kTooManyAttempts};
+        return errors::kTooManyAttempts;
     std::string token = random_token();
     ctx.store.replace_mail_token(account_id, MailTokenKind::Verification,
                                  verification_grant(token, ctx.clock.now_ms()));

@@ -19,7 +19,7 @@ std::optional<int64_t> session_account(ServiceContext& ctx,
 
 Result<int64_t> require_account(ServiceContext& ctx, const std::optional<std::string>& token) {
     if (auto id = session_account(ctx, token)) return *id;
-    return Error{errors::kNotSignedIn};
+    return errors::kNotSignedIn;
 }
 
 void end_session(ServiceContext& ctx, const std::optional<std::string>& token) {

@@ -66,7 +66,7 @@ Result<std::string> hash_password(std::string_view password) {
     if (crypto_pwhash_str_alg(
             out.data(), password.data(), password.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
             crypto_pwhash_MEMLIMIT_INTERACTIVE, crypto_pwhash_ALG_ARGON2ID13) != 0) {
-        return Error{"Could not store the password"};
+        return Error{"Could not store the password", ErrorCode::Internal};
     }
     return std::string(out.data());
 }

@@ -16,7 +16,6 @@
 #include "http/api/requests.h"
 #include "http/api/responses.h"
 #include "http/api/session-cookie.h"
-#include "http/transport/limits.h"
 
 namespace vespane::server {
 
@@ -249,11 +248,11 @@ void run_route(const Route& route, ServiceContext& ctx, const Request& req, Resp
     } catch (const StoreUnavailable& failure) {
         std::cerr << "store unavailable: " << failure.what() << std::endl;
         res = Response{};
-        send_error(res, 503, errors::kUnavailable);
-        res.set_header("Retry-After", limits::kRetryAfterSeconds);
+        send_error(res, errors::kUnavailable);
+        res.set_header("Retry-After", kRetryAfterSeconds);
     } catch (const StoreFailure& failure) {
         std::cerr << "store failure: " << failure.what() << std::endl;
-        send_error(res, Error{errors::kInternal});
+        send_error(res, errors::kInternal);
     }
 }
 

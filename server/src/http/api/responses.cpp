@@ -1,23 +1,29 @@
 // Error-to-status mapping and JSON answers.
 #include "http/api/responses.h"
 
-#include <cstring>
-
-#include "domain/errors.h"
-
 namespace vespane::server {
 
-int status_for(const Error& error) {
-    static const std::pair<const char*, int> kStatuses[] = {
-        {errors::kNotSignedIn, 401},       {errors::kInvalidLogin, 401},
-        {errors::kWrongPassword, 403},     {errors::kEmailTaken, 409},
-        {errors::kTooManyAttempts, 429},   {errors::kNoSyncCopy, 404},
-        {errors::kShareLinkNotFound, 404}, {errors::kShareLinkExpired, 404},
-        {errors::kInternal, 500},          {"Could not store the password", 500},
-    };
-    for (const auto& [text, status] : kStatuses)
-        if (error.message == text) return status;
-    return 400;
+// Without a default, the compiler names any kind added later that has no status yet.
+int status_for(ErrorCode code) {
+    switch (code) {
+        case ErrorCode::InvalidInput:
+            return 400;
+        case ErrorCode::Unauthorized:
+            return 401;
+        case ErrorCode::Forbidden:
+            return 403;
+        case ErrorCode::NotFound:
+            return 404;
+        case ErrorCode::Conflict:
+            return 409;
+        case ErrorCode::TooManyRequests:
+            return 429;
+        case ErrorCode::Unavailable:
+            return 503;
+        case ErrorCode::Internal:
+            return 500;
+    }
+    return 500;
 }
 
 void send_json_text(Response& res, int status, std::string body) {
@@ -36,7 +42,7 @@ void send_error(Response& res, int status, const std::string& message) {
 }
 
 void send_error(Response& res, const Error& error) {
-    send_error(res, status_for(error), error.message);
+    send_error(res, status_for(error.code), error.message);
 }
 
 nlohmann::json account_json(const AccountView& a, bool with_salt) {

@@ -9,9 +9,12 @@
 
 namespace vespane::server {
 
-/// The status for an error text: 401, 403, 404, 409, 410, 429, 500 for the known texts, 400 for
-/// every other (input) error.
-int status_for(const Error& error);
+/// Seconds a client is told to wait when the service is too busy or its store is unreachable.
+inline constexpr const char* kRetryAfterSeconds = "2";
+
+/// The status that answers an error of this kind: 400 for input refused as given, 401, 403,
+/// 404, 409, 429, 503 and 500 for the other kinds.
+int status_for(ErrorCode code);
 
 void send_json(Response& res, int status, const nlohmann::json& body);
 void send_json_text(Response& res, int status, std::string body);

@@ -162,7 +162,7 @@ void HttpSession::dispatch() {
     if (pool.try_post(std::move(job))) return;
     Response busy;
     send_error(busy, 503, "The service is busy. Please try again in a moment.");
-    busy.set_header("Retry-After", limits::kRetryAfterSeconds);
+    busy.set_header("Retry-After", kRetryAfterSeconds);
     answer(std::move(busy));
 }
 

@@ -30,7 +30,5 @@ inline constexpr size_t kPasswordQueue = 16;
 /// Password hashing (Argon2id, a quarter second of CPU each) runs at this niceness, so that a
 /// flood of logins takes only the CPU that other requests leave over.
 inline constexpr int kPasswordNiceness = 10;
-/// Seconds a client is told to wait when the service is too busy.
-inline constexpr const char* kRetryAfterSeconds = "2";
 
 }  // namespace vespane::server::limits
