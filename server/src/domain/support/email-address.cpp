@@ -3,28 +3,13 @@
 
 #include <algorithm>
 
+#include "vespane/ascii-text.h"
+
 namespace vespane::server {
 
-namespace {
-bool is_space(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-}
-}  // namespace
+std::string trim(std::string_view text) { return std::string(trim_whitespace(text)); }
 
-std::string trim(std::string_view text) {
-    size_t begin = 0;
-    size_t end = text.size();
-    while (begin < end && is_space(text[begin])) ++begin;
-    while (end > begin && is_space(text[end - 1])) --end;
-    return std::string(text.substr(begin, end - begin));
-}
-
-std::string email_key(std::string_view address) {
-    std::string key = trim(address);
-    std::transform(key.begin(), key.end(), key.begin(),
-                   [](unsigned char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : char(c); });
-    return key;
-}
+std::string email_key(std::string_view address) { return ascii_lower(trim_whitespace(address)); }
 
 bool is_plausible_email(std::string_view address) {
     if (address.empty() || address.size() > 254) return false;

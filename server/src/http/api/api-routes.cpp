@@ -1,8 +1,6 @@
 // Route table of the service's API.
 #include "http/api/api-routes.h"
 
-#include <strings.h>
-
 #include <iostream>
 
 #include "domain/accounts.h"
@@ -16,13 +14,14 @@
 #include "http/api/requests.h"
 #include "http/api/responses.h"
 #include "http/api/session-cookie.h"
+#include "vespane/ascii-text.h"
 
 namespace vespane::server {
 
 namespace {
 std::optional<std::string> session_token(const Request& req) {
     for (const auto& [name, value] : req.headers) {
-        if (name.size() != 6 || strncasecmp(name.c_str(), "cookie", 6) != 0) continue;
+        if (ascii_lower(name) != "cookie") continue;
         if (auto token = session_token_from(value)) return token;
     }
     return std::nullopt;

@@ -2,7 +2,7 @@
 #include "http/api/session-cookie.h"
 
 #include "domain/sessions.h"
-#include "domain/support/email-address.h"
+#include "vespane/ascii-text.h"
 
 namespace vespane::server {
 
@@ -11,11 +11,11 @@ std::optional<std::string> session_token_from(const std::string& header) {
     while (pos <= header.size()) {
         size_t end = header.find(';', pos);
         if (end == std::string::npos) end = header.size();
-        std::string pair = trim(std::string_view(header).substr(pos, end - pos));
+        std::string_view pair = trim_whitespace(std::string_view(header).substr(pos, end - pos));
         size_t eq = pair.find('=');
         if (eq != std::string::npos && pair.compare(0, eq, kSessionCookie) == 0 &&
             eq == std::char_traits<char>::length(kSessionCookie)) {
-            return pair.substr(eq + 1);
+            return std::string(pair.substr(eq + 1));
         }
         pos = end + 1;
     }
