@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "domain/clock.h"
-#include "domain/rate-limiter.h"
-#include "domain/secrets.h"
-#include "http/http-server.h"
+#include "domain/support/clock.h"
+#include "domain/support/rate-limiter.h"
+#include "domain/support/secrets.h"
+#include "http/transport/http-server.h"
 #include "mail/mail-queue.h"
 #include "mail/outbox-mailer.h"
 #include "mail/smtp-mailer.h"

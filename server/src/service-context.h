@@ -1,9 +1,9 @@
 // What every domain operation works with: the store, the clock, mail, rate limits, settings.
 #pragma once
 
-#include "domain/clock.h"
-#include "domain/rate-limiter.h"
-#include "mail/mail-queue.h"
+#include "domain/outgoing-mail.h"
+#include "domain/support/clock.h"
+#include "domain/support/rate-limiter.h"
 #include "settings.h"
 #include "store/store.h"
 
@@ -12,7 +12,7 @@ namespace vespane::server {
 struct ServiceContext {
     Store& store;
     const Clock& clock;
-    MailQueue& mail;
+    OutgoingMail& mail;
     RateLimiter& limits;
     const Settings& settings;
 };

@@ -1,4 +1,5 @@
-// Result<T>: a value or an error text, for fallible operations of the C++ programs.
+// Result<T>: a value or an error (a text and its kind), for fallible operations of the C++
+// programs.
 #pragma once
 
 #include <optional>
@@ -8,9 +9,24 @@
 
 namespace vespane {
 
-/// An error with a text meant for the caller (often shown to a user or turned into a response).
+/// What went wrong, for callers that answer each kind differently (the service picks the HTTP
+/// status by it). Callers that only show the text can ignore it.
+enum class ErrorCode {
+    InvalidInput,     // the input was refused as it was given; the default
+    Unauthorized,     // no valid session or credentials
+    Forbidden,        // known caller, refused (a wrong password for a signed-in account)
+    NotFound,         // nothing under that name, or no longer
+    Conflict,         // clashes with what exists (an address already taken)
+    TooManyRequests,  // a rate limit was reached
+    Unavailable,      // a resource the operation needs cannot be reached now; retrying may work
+    Internal,         // a fault of the program or its store, not of the caller
+};
+
+/// An error with a text meant for the caller (often shown to a user or turned into a response)
+/// and its kind. `Error{"text"}` is an InvalidInput error.
 struct Error {
     std::string message;
+    ErrorCode code = ErrorCode::InvalidInput;
 };
 
 /// Holds either a T or an Error. Check with `ok()` before `value()`; `error()` only when not ok.

@@ -1,11 +1,11 @@
 // Registration, login, renaming and deletion of accounts.
 #include "domain/accounts.h"
 
-#include "domain/email-address.h"
 #include "domain/email-verification.h"
 #include "domain/errors.h"
-#include "domain/secrets.h"
 #include "domain/sessions.h"
+#include "domain/support/email-address.h"
+#include "domain/support/secrets.h"
 
 namespace vespane::server {
 
@@ -20,9 +20,9 @@ constexpr size_t kMaxFirstName = 100;
 
 Result<std::string> checked_first_name(const std::string& text) {
     std::string name = trim(text);
-    if (name.empty()) return Error{errors::kFirstNameRequired};
-    if (character_count(name) > kMaxFirstName) return Error{errors::kFirstNameTooLong};
-    if (!is_single_line_text(name)) return Error{errors::kFirstNameNotOneLine};
+    if (name.empty()) return errors::kFirstNameRequired;
+    if (character_count(name) > kMaxFirstName) return errors::kFirstNameTooLong;
+    if (!is_single_line_text(name)) return errors::kFirstNameNotOneLine;
     return name;
 }
 
@@ -67,8 +67,8 @@ AccountView view_of(const Account& a) {
 }
 
 Result<void> check_new_password(const std::string& password) {
-    if (character_count(password) < 8) return Error{errors::kPasswordTooShort};
-    if (password.size() > 1024) return Error{errors::kPasswordTooLong};
+    if (character_count(password) < 8) return errors::kPasswordTooShort;
+    if (password.size() > 1024) return errors::kPasswordTooLong;
     return {};
 }
 
@@ -77,10 +77,9 @@ Result<SignedIn> register_account(ServiceContext& ctx, const RegisterRequest& re
     auto name = checked_first_name(request.first_name);
     if (!name) return name.error();
     std::string email = trim(request.email);
-    if (!is_plausible_email(email)) return Error{errors::kInvalidEmail};
+    if (!is_plausible_email(email)) return errors::kInvalidEmail;
     if (auto ok = check_new_password(request.password); !ok) return ok.error();
-    if (!ctx.limits.take("register:" + client, kRegisterPerClient))
-        return Error{errors::kTooManyAttempts};
+    if (!ctx.limits.take("register:" + client, kRegisterPerClient)) return errors::kTooManyAttempts;
 
     auto hash = hash_password(request.password);
     if (!hash) return hash.error();
@@ -90,7 +89,7 @@ Result<SignedIn> register_account(ServiceContext& ctx, const RegisterRequest& re
     NewSession session = new_session(now);
     auto id =
         ctx.store.create_account(account, verification_grant(verification, now), session.grant);
-    if (!id) return Error{errors::kEmailTaken};
+    if (!id) return errors::kEmailTaken;
 
     send_verification_mail(ctx, email, account.first_name, verification);
     AccountView view{*id, email, account.first_name, false, account.encryption_salt};
@@ -101,12 +100,12 @@ Result<SignedIn> login(ServiceContext& ctx, const LoginRequest& request,
                        const std::string& client) {
     std::string key = email_key(request.email);
     LoginAttempt attempt(ctx.limits, key, client);
-    if (!attempt.begin()) return Error{errors::kTooManyAttempts};
+    if (!attempt.begin()) return errors::kTooManyAttempts;
 
     auto account = ctx.store.account_by_email_key(key);
     bool matches =
         verify_password(account ? account->password_hash : decoy_hash(), request.password);
-    if (!account || !matches) return Error{errors::kInvalidLogin};
+    if (!account || !matches) return errors::kInvalidLogin;
     attempt.succeeded();
     NewSession session = new_session(ctx.clock.now_ms());
     ctx.store.add_session(account->id, session.grant);
@@ -115,7 +114,7 @@ Result<SignedIn> login(ServiceContext& ctx, const LoginRequest& request,
 
 Result<AccountView> current_account(ServiceContext& ctx, int64_t account_id) {
     auto account = ctx.store.account_by_id(account_id);
-    if (!account) return Error{errors::kNotSignedIn};
+    if (!account) return errors::kNotSignedIn;
     return view_of(*account);
 }
 
@@ -129,12 +128,12 @@ Result<AccountView> rename_account(ServiceContext& ctx, int64_t account_id,
 
 Result<void> delete_account(ServiceContext& ctx, int64_t account_id, const std::string& password,
                             const std::string& client) {
-    if (password.empty()) return Error{errors::kPasswordRequired};
+    if (password.empty()) return errors::kPasswordRequired;
     auto account = ctx.store.account_by_id(account_id);
-    if (!account) return Error{errors::kNotSignedIn};
+    if (!account) return errors::kNotSignedIn;
     LoginAttempt attempt(ctx.limits, email_key(account->email), client);
-    if (!attempt.begin()) return Error{errors::kTooManyAttempts};
-    if (!verify_password(account->password_hash, password)) return Error{errors::kWrongPassword};
+    if (!attempt.begin()) return errors::kTooManyAttempts;
+    if (!verify_password(account->password_hash, password)) return errors::kWrongPassword;
     attempt.succeeded();
     ctx.store.delete_account(account_id);
     return {};

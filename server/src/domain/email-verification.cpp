@@ -2,8 +2,7 @@
 #include "domain/email-verification.h"
 
 #include "domain/errors.h"
-#include "domain/secrets.h"
-#include "mail/mail.h"
+#include "domain/support/secrets.h"
 
 namespace vespane::server {
 
@@ -20,24 +19,24 @@ TokenGrant verification_grant(const std::string& token, int64_t now) {
 void send_verification_mail(ServiceContext& ctx, const std::string& to,
                             const std::string& first_name, const std::string& token) {
     std::string link = ctx.settings.public_url + "/#/verify-email/" + token;
-    ctx.mail.post(verification_mail(to, first_name, link));
+    ctx.mail.send_verification(to, first_name, link);
 }
 
 Result<void> verify_email(ServiceContext& ctx, const std::string& token) {
-    if (!is_token_shaped(token)) return Error{errors::kBadVerificationLink};
+    if (!is_token_shaped(token)) return errors::kBadVerificationLink;
     auto account = ctx.store.take_mail_token(MailTokenKind::Verification, token_hash(token),
                                              ctx.clock.now_ms());
-    if (!account) return Error{errors::kBadVerificationLink};
+    if (!account) return errors::kBadVerificationLink;
     ctx.store.mark_email_verified(*account);
     return {};
 }
 
 Result<void> resend_verification(ServiceContext& ctx, int64_t account_id) {
     auto account = ctx.store.account_by_id(account_id);
-    if (!account) return Error{errors::kNotSignedIn};
-    if (account->email_verified) return Error{errors::kAlreadyVerified};
+    if (!account) return errors::kNotSignedIn;
+    if (account->email_verified) return errors::kAlreadyVerified;
     if (!ctx.limits.take("resend:" + std::to_string(account_id), kResendsPerAccount))
-        return Error{errors::kTooManyAttempts};
+        return errors::kTooManyAttempts;
     std::string token = random_token();
     ctx.store.replace_mail_token(account_id, MailTokenKind::Verification,
                                  verification_grant(token, ctx.clock.now_ms()));

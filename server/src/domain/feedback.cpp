@@ -1,9 +1,8 @@
 // Checking, storing and forwarding feedback.
 #include "domain/feedback.h"
 
-#include "domain/email-address.h"
 #include "domain/errors.h"
-#include "mail/mail.h"
+#include "domain/support/email-address.h"
 
 namespace vespane::server {
 
@@ -16,17 +15,16 @@ Result<void> submit_feedback(ServiceContext& ctx, const FeedbackRequest& request
     std::string message = trim(request.message);
     std::string name = trim(request.name);
     std::string email = trim(request.email);
-    if (message.empty()) return Error{errors::kMessageRequired};
-    if (character_count(message) > 8000) return Error{errors::kMessageTooLong};
-    if (character_count(name) > 200) return Error{errors::kNameTooLong};
-    if (!is_single_line_text(name)) return Error{errors::kNameNotOneLine};
-    if (!email.empty() && !is_plausible_email(email)) return Error{errors::kInvalidEmail};
-    if (!ctx.limits.take("feedback:" + client, kFeedbackPerClient))
-        return Error{errors::kTooManyAttempts};
+    if (message.empty()) return errors::kMessageRequired;
+    if (character_count(message) > 8000) return errors::kMessageTooLong;
+    if (character_count(name) > 200) return errors::kNameTooLong;
+    if (!is_single_line_text(name)) return errors::kNameNotOneLine;
+    if (!email.empty() && !is_plausible_email(email)) return errors::kInvalidEmail;
+    if (!ctx.limits.take("feedback:" + client, kFeedbackPerClient)) return errors::kTooManyAttempts;
 
     ctx.store.add_feedback({message, name, email, account_id, ctx.clock.now_ms()});
     if (!ctx.settings.feedback_to.empty())
-        ctx.mail.post(feedback_mail(ctx.settings.feedback_to, message, name, email));
+        ctx.mail.send_feedback(ctx.settings.feedback_to, message, name, email);
     return {};
 }
 

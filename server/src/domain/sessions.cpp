@@ -2,7 +2,7 @@
 #include "domain/sessions.h"
 
 #include "domain/errors.h"
-#include "domain/secrets.h"
+#include "domain/support/secrets.h"
 
 namespace vespane::server {
 
@@ -19,7 +19,7 @@ std::optional<int64_t> session_account(ServiceContext& ctx,
 
 Result<int64_t> require_account(ServiceContext& ctx, const std::optional<std::string>& token) {
     if (auto id = session_account(ctx, token)) return *id;
-    return Error{errors::kNotSignedIn};
+    return errors::kNotSignedIn;
 }
 
 void end_session(ServiceContext& ctx, const std::optional<std::string>& token) {

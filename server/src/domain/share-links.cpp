@@ -2,8 +2,8 @@
 #include "domain/share-links.h"
 
 #include "domain/errors.h"
-#include "domain/iso-time.h"
-#include "domain/secrets.h"
+#include "domain/support/iso-time.h"
+#include "domain/support/secrets.h"
 
 namespace vespane::server {
 
@@ -30,10 +30,10 @@ void revoke_share_link(ServiceContext& ctx, int64_t account_id) {
 }
 
 Result<SharedView> view_shared_copy(ServiceContext& ctx, const std::string& token) {
-    if (!is_token_shaped(token)) return Error{errors::kShareLinkNotFound};
+    if (!is_token_shaped(token)) return errors::kShareLinkNotFound;
     auto copy = ctx.store.shared_copy(token);
-    if (!copy) return Error{errors::kShareLinkNotFound};
-    if (copy->expires_at <= ctx.clock.now_ms()) return Error{errors::kShareLinkExpired};
+    if (!copy) return errors::kShareLinkNotFound;
+    if (copy->expires_at <= ctx.clock.now_ms()) return errors::kShareLinkExpired;
     if (!copy->share_data) return SharedView{};
     return SharedView{copy->share_data, copy->updated_at};
 }

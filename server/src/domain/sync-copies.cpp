@@ -3,8 +3,8 @@
 #include "domain/sync-copies.h"
 
 #include "domain/errors.h"
-#include "domain/iso-time.h"
-#include "domain/verbatim-json-text.h"
+#include "domain/support/iso-time.h"
+#include "domain/support/verbatim-json-text.h"
 
 namespace vespane::server {
 
@@ -42,9 +42,8 @@ std::string render_answer(const UploadRequest& request, const std::string& updat
 Result<std::string> upload_sync_copy(ServiceContext& ctx, int64_t account_id,
                                      const UploadRequest& request) {
     bool has_plain = request.plain.is_object() && request.plain.contains("observations");
-    if (!request.encrypted_data && !has_plain) return Error{errors::kEmptyUpload};
-    if (request.encrypted_data && request.encrypted_data->empty())
-        return Error{errors::kEmptyUpload};
+    if (!request.encrypted_data && !has_plain) return errors::kEmptyUpload;
+    if (request.encrypted_data && request.encrypted_data->empty()) return errors::kEmptyUpload;
     std::string updated_at = iso_time(ctx.clock.now_ms());
     std::string answer = render_answer(request, updated_at);
     ctx.store.put_sync_copy(account_id, answer, updated_at, request.share_data);
@@ -53,7 +52,7 @@ Result<std::string> upload_sync_copy(ServiceContext& ctx, int64_t account_id,
 
 Result<std::string> download_sync_copy(ServiceContext& ctx, int64_t account_id) {
     auto answer = ctx.store.sync_copy(account_id);
-    if (!answer) return Error{errors::kNoSyncCopy};
+    if (!answer) return errors::kNoSyncCopy;
     return std::move(*answer);
 }
 

@@ -2,15 +2,15 @@
 #include "http/message.h"
 
 #include <algorithm>
-#include <cctype>
+
+#include "vespane/ascii-text.h"
 
 namespace vespane::server {
 
 namespace {
 bool same_name(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
+               return ascii_lower(x) == ascii_lower(y);
            });
 }
 

@@ -1,4 +1,4 @@
-// The mail thread.
+// The mail thread, and the domain's mails handed to it.
 #include "mail/mail-queue.h"
 
 #include <iostream>
@@ -23,6 +23,21 @@ void MailQueue::post(MailMessage message) {
         m_queue.push_back(std::move(message));
     }
     m_wake.notify_one();
+}
+
+void MailQueue::send_verification(const std::string& to, const std::string& first_name,
+                                  const std::string& link) {
+    post(verification_mail(to, first_name, link));
+}
+
+void MailQueue::send_password_reset(const std::string& to, const std::string& first_name,
+                                    const std::string& link) {
+    post(reset_mail(to, first_name, link));
+}
+
+void MailQueue::send_feedback(const std::string& to, const std::string& message,
+                              const std::string& name, const std::string& email) {
+    post(feedback_mail(to, message, name, email));
 }
 
 void MailQueue::run() {

@@ -1,4 +1,5 @@
-// Sends mail on a thread of its own, so that requests never wait for (or reveal) mail delivery.
+// The domain's outgoing mail: each mail is written here and sent on a thread of its own, so that
+// requests never wait for (or reveal) mail delivery.
 #pragma once
 
 #include <condition_variable>
@@ -7,11 +8,12 @@
 #include <mutex>
 #include <thread>
 
+#include "domain/outgoing-mail.h"
 #include "mail/mail.h"
 
 namespace vespane::server {
 
-class MailQueue {
+class MailQueue : public OutgoingMail {
 public:
     explicit MailQueue(std::unique_ptr<Mailer> mailer);
     /// Delivers what is still queued, then stops the thread.
@@ -19,10 +21,16 @@ public:
     MailQueue(const MailQueue&) = delete;
     MailQueue& operator=(const MailQueue&) = delete;
 
-    /// Queues a message; failures are logged by the mail thread (without the message's link).
-    void post(MailMessage message);
+    void send_verification(const std::string& to, const std::string& first_name,
+                           const std::string& link) override;
+    void send_password_reset(const std::string& to, const std::string& first_name,
+                             const std::string& link) override;
+    void send_feedback(const std::string& to, const std::string& message, const std::string& name,
+                       const std::string& email) override;
 
 private:
+    /// Queues a message; failures are logged by the mail thread (without the message's link).
+    void post(MailMessage message);
     void run();
 
     std::unique_ptr<Mailer> m_mailer;  // used by the mail thread only

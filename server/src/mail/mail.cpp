@@ -3,7 +3,7 @@
 
 #include <sstream>
 
-#include "domain/iso-time.h"
+#include "domain/support/iso-time.h"
 
 namespace vespane::server {
 

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <iostream>
 
-#include "domain/secrets.h"
+#include "domain/support/secrets.h"
 
 namespace vespane::server {
 

@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "domain/clock.h"
+#include "domain/support/clock.h"
 #include "mail/mail.h"
 
 namespace vespane::server {

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <memory>
 
-#include "domain/secrets.h"
+#include "domain/support/secrets.h"
 
 namespace vespane::server {
 

@@ -1,7 +1,7 @@
 // Delivers mail through an SMTP server with libcurl.
 #pragma once
 
-#include "domain/clock.h"
+#include "domain/support/clock.h"
 #include "mail/mail.h"
 
 namespace vespane::server {

@@ -1,3 +1,5 @@
+// What only the SQLite store promises beyond the contract: its recorded schema steps, WAL mode,
+// and refusing a file from a newer program.
 #include "store/sqlite/sqlite-store.h"
 
 #include <gtest/gtest.h>
@@ -58,94 +60,6 @@ TEST_F(SqliteStoreTest, RefusesADatabaseFromANewerProgram) {
         db.exec("INSERT INTO schema_version (version) VALUES (999)");
     }
     EXPECT_THROW(SqliteStore(path(), 1), StoreFailure);
-}
-
-TEST_F(SqliteStoreTest, TakenEmailKeyCreatesNothing) {
-    add_account("anna@example.org");
-    NewAccount again{"ANNA@example.org", "anna@example.org", "Other", "h", "s", 2};
-    EXPECT_FALSE(m_store->create_account(again, {"v2", 1000}, {"s2", 1000}).has_value());
-    EXPECT_FALSE(m_store->session_account("s2", 0).has_value())
-        << "the failed transaction left no session";
-}
-
-TEST_F(SqliteStoreTest, MailTokensAreSingleUseAndExpire) {
-    int64_t id = add_account("anna@example.org");
-    EXPECT_EQ(m_store->take_mail_token(MailTokenKind::PasswordReset, "v-anna@example.org", 0),
-              std::nullopt)
-        << "a verification token is no reset token";
-    EXPECT_EQ(m_store->take_mail_token(MailTokenKind::Verification, "v-anna@example.org", 999), id);
-    EXPECT_EQ(m_store->take_mail_token(MailTokenKind::Verification, "v-anna@example.org", 999),
-              std::nullopt);
-
-    m_store->replace_mail_token(id, MailTokenKind::PasswordReset, {"r1", 500});
-    m_store->replace_mail_token(id, MailTokenKind::PasswordReset, {"r2", 500});
-    EXPECT_EQ(m_store->take_mail_token(MailTokenKind::PasswordReset, "r1", 0), std::nullopt)
-        << "replaced";
-    EXPECT_EQ(m_store->take_mail_token(MailTokenKind::PasswordReset, "r2", 500), std::nullopt)
-        << "expired";
-    EXPECT_EQ(m_store->take_mail_token(MailTokenKind::PasswordReset, "r2", 0), std::nullopt)
-        << "used up";
-}
-
-TEST_F(SqliteStoreTest, SyncCopyKeepsTheShareCopyWhenAnUploadCarriesNone) {
-    int64_t id = add_account("anna@example.org");
-    m_store->put_share_link(id, {"tok", 5000});
-    m_store->put_sync_copy(id, "{\"a\":1}", "T1", std::string("share-1"));
-    m_store->put_sync_copy(id, "{\"a\":2}", "T2", std::nullopt);
-    EXPECT_EQ(m_store->sync_copy(id), "{\"a\":2}");
-    auto shared = m_store->shared_copy("tok");
-    ASSERT_TRUE(shared.has_value());
-    EXPECT_EQ(shared->share_data, "share-1");
-    EXPECT_EQ(shared->updated_at, "T1");
-    m_store->put_sync_copy(id, "{\"a\":3}", "T3", std::string("share-3"));
-    EXPECT_EQ(m_store->shared_copy("tok")->updated_at, "T3");
-}
-
-TEST_F(SqliteStoreTest, ResetPasswordEndsSessionsAndDropsCopiesInOneStep) {
-    int64_t id = add_account("anna@example.org", "old");
-    int64_t other = add_account("bob@example.org", "old");
-    m_store->put_sync_copy(id, "{}", "T", std::string("share"));
-    m_store->put_sync_copy(other, "{}", "T", std::nullopt);
-    m_store->put_share_link(id, {"tok", 5000});
-    m_store->reset_password(id, "newhash", {"new", 9000});
-    EXPECT_FALSE(m_store->session_account("oldanna@example.org", 0).has_value());
-    EXPECT_EQ(m_store->session_account("new", 0), id);
-    EXPECT_FALSE(m_store->sync_copy(id).has_value());
-    EXPECT_FALSE(m_store->shared_copy("tok")->share_data.has_value());
-    EXPECT_EQ(m_store->account_by_id(id)->password_hash, "newhash");
-    EXPECT_TRUE(m_store->account_by_id(id)->email_verified);
-    EXPECT_EQ(m_store->session_account("oldbob@example.org", 0), other)
-        << "other accounts untouched";
-    EXPECT_TRUE(m_store->sync_copy(other).has_value());
-}
-
-TEST_F(SqliteStoreTest, DeleteAccountRemovesEverythingOfThatAccountOnly) {
-    int64_t id = add_account("anna@example.org");
-    int64_t other = add_account("bob@example.org");
-    m_store->put_sync_copy(id, "{}", "T", std::string("share"));
-    m_store->put_share_link(id, {"tok", 5000});
-    m_store->add_feedback({"hi", "", "", id, 1});
-    m_store->delete_account(id);
-    EXPECT_FALSE(m_store->account_by_id(id).has_value());
-    EXPECT_FALSE(m_store->session_account("sanna@example.org", 0).has_value());
-    EXPECT_FALSE(m_store->sync_copy(id).has_value());
-    EXPECT_FALSE(m_store->shared_copy("tok").has_value());
-    EXPECT_TRUE(m_store->account_by_id(other).has_value());
-    EXPECT_EQ(m_store->session_account("sbob@example.org", 0), other);
-}
-
-TEST_F(SqliteStoreTest, SessionsExpire) {
-    int64_t id = add_account("anna@example.org");
-    EXPECT_EQ(m_store->session_account("sanna@example.org", 999), id);
-    EXPECT_FALSE(m_store->session_account("sanna@example.org", 1000).has_value());
-}
-
-TEST_F(SqliteStoreTest, HostileTextIsStoredAsData) {
-    std::string evil = "x'); DROP TABLE accounts; --";
-    int64_t id = add_account(evil);
-    EXPECT_EQ(m_store->account_by_email_key(evil)->id, id);
-    m_store->set_first_name(id, evil);
-    EXPECT_EQ(m_store->account_by_id(id)->first_name, evil);
 }
 
 }  // namespace vespane::server

@@ -1,0 +1,27 @@
+// What every connection of the HTTP front end shares: the service, the pools and the caps.
+#pragma once
+
+#include <atomic>
+#include <string>
+
+#include "http/transport/connection-limits.h"
+#include "http/transport/requests-in-flight.h"
+#include "http/transport/work-pool.h"
+#include "http/web/web-host.h"
+#include "service-context.h"
+
+namespace vespane::server {
+
+struct ServerState {
+    ServiceContext& ctx;
+    WebHostFolders folders;
+    std::string own_origin;  // origin of the public URL
+    bool https;              // the public URL is https
+    ConnectionLimits connections;
+    WorkPool requests;   // runs routes
+    WorkPool passwords;  // runs the routes that hash or check a password
+    RequestsInFlight in_flight;
+    std::atomic<bool> stopping = false;  // set on SIGTERM or SIGINT: no new requests are taken
+};
+
+}  // namespace vespane::server
