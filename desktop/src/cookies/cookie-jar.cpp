@@ -1,11 +1,11 @@
 // RFC 6265 parsing, storage and retrieval of cookies.
-#include "cookie-jar.h"
+#include "cookies/cookie-jar.h"
 
 #include <algorithm>
 #include <cctype>
 #include <limits>
 
-#include "public-suffix.h"
+#include "cookies/public-suffix.h"
 
 namespace vespane::desktop {
 namespace {

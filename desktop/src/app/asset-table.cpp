@@ -1,5 +1,5 @@
 // Lookup, decompression and content types of the embedded page files.
-#include "asset-table.h"
+#include "app/asset-table.h"
 
 #include <brotli/decode.h>
 

@@ -1,5 +1,5 @@
 // Parsing and formatting of the time texts cookies carry.
-#include "cookie-date.h"
+#include "cookies/cookie-date.h"
 
 #include <array>
 #include <cctype>

@@ -1,5 +1,5 @@
 // Parsing and resolving of the absolute URLs the HTTP client follows.
-#include "url.h"
+#include "http/url.h"
 
 #include <algorithm>
 #include <cctype>

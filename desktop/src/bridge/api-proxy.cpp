@@ -1,13 +1,13 @@
 // The api_proxy command: argument checks, the request, and the page-facing response.
-#include "api-proxy.h"
+#include "bridge/api-proxy.h"
 
 #include <system_error>
 
-#include "build-settings.h"
-#include "cookies-file.h"
-#include "status-text.h"
-#include "text-decoding.h"
-#include "url.h"
+#include "app/build-settings.h"
+#include "cookies/cookies-file.h"
+#include "http/status-text.h"
+#include "http/text-decoding.h"
+#include "http/url.h"
 
 namespace vespane::desktop {
 namespace {

@@ -1,5 +1,5 @@
 // UTF-8 validation and repair, and the single-byte Windows-1252 decoder.
-#include "text-decoding.h"
+#include "http/text-decoding.h"
 
 #include <algorithm>
 #include <array>

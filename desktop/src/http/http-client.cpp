@@ -1,5 +1,5 @@
 // libcurl requests with redirects, cookies and default headers handled here.
-#include "http-client.h"
+#include "http/http-client.h"
 
 #include <curl/curl.h>
 
