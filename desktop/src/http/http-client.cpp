@@ -7,14 +7,10 @@
 #include <cctype>
 #include <cstring>
 
+#include "vespane/ascii-text.h"
+
 namespace vespane::desktop {
 namespace {
-
-std::string lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
 
 bool is_valid_header_value(std::string_view value) {
     return std::all_of(value.begin(), value.end(), [](char c) {
@@ -25,12 +21,12 @@ bool is_valid_header_value(std::string_view value) {
 
 bool has_header(const HttpRequest& request, std::string_view name) {
     return std::any_of(request.headers.begin(), request.headers.end(),
-                       [&](const auto& h) { return lower(h.first) == name; });
+                       [&](const auto& h) { return ascii_lower(h.first) == name; });
 }
 
 void remove_headers(HttpRequest& request, std::initializer_list<std::string_view> names) {
     std::erase_if(request.headers, [&](const auto& h) {
-        std::string name = lower(h.first);
+        std::string name = ascii_lower(h.first);
         return std::find(names.begin(), names.end(), name) != names.end();
     });
 }
@@ -82,12 +78,8 @@ struct HttpClient::Hop {
         }
         size_t colon = line.find(':');
         if (colon == std::string_view::npos) return size * count;
-        std::string name = lower(line.substr(0, colon));
-        std::string_view value = line.substr(colon + 1);
-        while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
-            value.remove_prefix(1);
-        while (!value.empty() && (value.back() == ' ' || value.back() == '\t'))
-            value.remove_suffix(1);
+        std::string name = ascii_lower(line.substr(0, colon));
+        std::string_view value = trim_blanks(line.substr(colon + 1));
         if (name == "set-cookie")
             hop->set_cookies.emplace_back(value);
         else if (name == "location")
