@@ -107,37 +107,37 @@ bool is_http_token(std::string_view text) {
 
 HttpClient::HttpClient(HttpClientOptions options) : m_options(std::move(options)) {}
 
-HttpClient::~HttpClient() {
-    for (void* handle : m_idle_handles) curl_easy_cleanup(static_cast<CURL*>(handle));
-}
+HttpClient::~HttpClient() = default;
+
+void HttpClient::CurlCleanup::operator()(void* handle) const { curl_easy_cleanup(handle); }
 
 Result<std::unique_ptr<HttpClient>> HttpClient::create(HttpClientOptions options) {
     if (auto init = init_curl_once(); !init) return init.error();
-    CURL* probe = curl_easy_init();
+    CurlHandle probe(curl_easy_init());
     if (!probe) return Error{"cannot create a libcurl handle"};
     std::unique_ptr<HttpClient> client(new HttpClient(std::move(options)));
-    client->m_idle_handles.push_back(probe);
+    client->m_idle_handles.push_back(std::move(probe));
     return client;
 }
 
 void HttpClient::cancel_all() { m_cancelled = true; }
 
-void* HttpClient::take_handle() {
+HttpClient::CurlHandle HttpClient::take_handle() {
     {
         std::lock_guard lock(m_handles_mutex);
         if (!m_idle_handles.empty()) {
-            void* handle = m_idle_handles.back();
+            CurlHandle handle = std::move(m_idle_handles.back());
             m_idle_handles.pop_back();
-            curl_easy_reset(static_cast<CURL*>(handle));
+            curl_easy_reset(handle.get());
             return handle;
         }
     }
-    return curl_easy_init();
+    return CurlHandle(curl_easy_init());
 }
 
-void HttpClient::return_handle(void* handle) {
+void HttpClient::return_handle(CurlHandle handle) {
     std::lock_guard lock(m_handles_mutex);
-    m_idle_handles.push_back(handle);
+    m_idle_handles.push_back(std::move(handle));
 }
 
 Result<HttpResponse> HttpClient::send(const HttpRequest& original) {
@@ -179,8 +179,9 @@ Result<HttpResponse> HttpClient::send_hop(const HttpRequest& request, const Url&
     hop.all_cancelled = &m_cancelled;
     hop.request_cancelled = request.cancelled;
     if (m_cancelled || hop.is_request_cancelled()) return Error{"request cancelled"};
-    CURL* curl = static_cast<CURL*>(take_handle());
-    if (!curl) return Error{"cannot create a libcurl handle"};
+    CurlHandle handle = take_handle();
+    if (!handle) return Error{"cannot create a libcurl handle"};
+    CURL* curl = handle.get();
     char error[CURL_ERROR_SIZE] = {};
     std::string target = url.text();
 
@@ -235,7 +236,7 @@ Result<HttpResponse> HttpClient::send_hop(const HttpRequest& request, const Url&
     CURLcode code = curl_easy_perform(curl);
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    return_handle(curl);
+    return_handle(std::move(handle));
     if (code != CURLE_OK) return Error{error[0] ? std::string(error) : curl_easy_strerror(code)};
 
     if (m_options.jar)
