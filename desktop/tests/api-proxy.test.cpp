@@ -1,5 +1,5 @@
 // api_proxy against a real HTTP server on a loopback port.
-#include "api-proxy.h"
+#include "bridge/api-proxy.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>

@@ -1,6 +1,6 @@
 // The page's calls against a service that never answers some requests: stalled transfers end,
 // the page's cancels end theirs, and a later normal request still gets through.
-#include "api-requests.h"
+#include "bridge/api-requests.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>

@@ -1,5 +1,5 @@
 // The application-data folder: where it is and that it gets created.
-#include "app-paths.h"
+#include "app/app-paths.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

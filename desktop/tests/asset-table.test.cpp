@@ -1,5 +1,5 @@
 // The embedded table built from the fixture site by the real embedder tool.
-#include "asset-table.h"
+#include "app/asset-table.h"
 
 #include <gtest/gtest.h>
 

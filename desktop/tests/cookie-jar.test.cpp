@@ -1,5 +1,5 @@
 // The cookie jar against the http-state parser cases and the behaviours the program relies on.
-#include "cookie-jar.h"
+#include "cookies/cookie-jar.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // cookies.json: the line format, round trips, damaged files and the atomic owner-only write.
-#include "cookies-file.h"
+#include "cookies/cookies-file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

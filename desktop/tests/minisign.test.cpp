@@ -1,5 +1,5 @@
 // minisign verification against signatures made by the minisign program at test time.
-#include "minisign.h"
+#include "update/minisign.h"
 
 #include <gtest/gtest.h>
 #include <sodium.h>

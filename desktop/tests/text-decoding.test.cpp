@@ -1,9 +1,9 @@
 // Body decoding by charset, and the reason phrases shown as status texts.
-#include "text-decoding.h"
+#include "http/text-decoding.h"
 
 #include <gtest/gtest.h>
 
-#include "status-text.h"
+#include "http/status-text.h"
 
 namespace vespane::desktop {
 namespace {

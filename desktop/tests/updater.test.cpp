@@ -1,5 +1,5 @@
 // The update task against a real local server, with signatures made at test time.
-#include "updater.h"
+#include "update/updater.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -7,7 +7,7 @@
 
 #include <thread>
 
-#include "api-proxy.h"
+#include "bridge/api-proxy.h"
 #include "minisign-keys.h"
 
 namespace vespane::desktop {

@@ -1,9 +1,9 @@
 // URL parsing and Location resolution, and the service base URL rule built on them.
-#include "url.h"
+#include "http/url.h"
 
 #include <gtest/gtest.h>
 
-#include "service-url.h"
+#include "app/service-url.h"
 
 namespace vespane::desktop {
 namespace {

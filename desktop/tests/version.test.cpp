@@ -1,5 +1,5 @@
 // Semantic-version precedence as the update check uses it.
-#include "version.h"
+#include "update/version.h"
 
 #include <gtest/gtest.h>
 

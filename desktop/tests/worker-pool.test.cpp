@@ -1,5 +1,5 @@
 // The worker pool runs tasks off the caller's thread and joins cleanly.
-#include "worker-pool.h"
+#include "http/worker-pool.h"
 
 #include <gtest/gtest.h>
 

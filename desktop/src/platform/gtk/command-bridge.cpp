@@ -1,5 +1,8 @@
 // The command bridge: the injected script's `invoke(command, args)` arrives here as one JSON
 // text through a script message handler with reply, and the answer goes back as JSON text.
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 
 #include "window-impl.h"
@@ -10,48 +13,82 @@ namespace {
 
 constexpr const char* kHandlerName = "vespane";
 
-// One page call waiting for its answer. Created and destroyed on the window thread.
+struct ReplyUnref {
+    void operator()(WebKitScriptMessageReply* reply) const {
+        webkit_script_message_reply_unref(reply);
+    }
+};
+using ReplyRef = std::unique_ptr<WebKitScriptMessageReply, ReplyUnref>;
+
+// One page call waiting for its answer. Destroyed on the window thread only: it holds the
+// page's JavaScript value and WebKit's reply.
 struct PendingReply {
     GObjectPtr<JSCValue> message;  // keeps the page's context alive for the reply value
-    WebKitScriptMessageReply* reply;
-
-    ~PendingReply() { webkit_script_message_reply_unref(reply); }
+    ReplyRef reply;
 };
 
+// A pending reply on its way to the window thread, with the answer for it (none when the call
+// was dropped unanswered: then the reply is only freed there).
 struct Answer {
-    PendingReply* pending;
-    Result<std::string> result;
+    std::unique_ptr<PendingReply> pending;
+    std::optional<Result<std::string>> result;
 };
 
 gboolean deliver(gpointer data) {
-    auto* answer = static_cast<Answer*>(data);
-    PendingReply& pending = *answer->pending;
-    if (answer->result.ok()) {
+    const Answer& answer = *static_cast<Answer*>(data);
+    if (!answer.result) return G_SOURCE_REMOVE;
+    const PendingReply& pending = *answer.pending;
+    if (answer.result->ok()) {
         JSCContext* context = jsc_value_get_context(pending.message.get());
         auto value = GObjectPtr<JSCValue>::adopt(
-            jsc_value_new_string(context, answer->result.value().c_str()));
-        webkit_script_message_reply_return_value(pending.reply, value.get());
+            jsc_value_new_string(context, answer.result->value().c_str()));
+        webkit_script_message_reply_return_value(pending.reply.get(), value.get());
     } else {
-        webkit_script_message_reply_return_error_message(pending.reply,
-                                                         answer->result.error().message.c_str());
+        webkit_script_message_reply_return_error_message(pending.reply.get(),
+                                                         answer.result->error().message.c_str());
     }
     return G_SOURCE_REMOVE;
 }
 
-void free_answer(gpointer data) {
-    auto* answer = static_cast<Answer*>(data);
-    delete answer->pending;
-    delete answer;
+// The idle source's destroy notify, run once on the window thread whether or not `deliver` ran.
+void free_answer(gpointer data) { std::unique_ptr<Answer> owned(static_cast<Answer*>(data)); }
+
+void post_to_window_thread(Answer answer) {
+    auto owned = std::make_unique<Answer>(std::move(answer));
+    g_idle_add_full(G_PRIORITY_DEFAULT, deliver, owned.release(), free_answer);
 }
+
+// Shared by every copy of one CommandReply. The first call sends the pending reply with its
+// answer to the window thread; a later call finds it gone. When the last copy goes without a
+// call, the pending reply still goes to the window thread to be freed there.
+class ReplySlot {
+public:
+    explicit ReplySlot(std::unique_ptr<PendingReply> pending) : m_pending(std::move(pending)) {}
+    ~ReplySlot() {
+        if (m_pending) post_to_window_thread(Answer{std::move(m_pending), std::nullopt});
+    }
+    ReplySlot(const ReplySlot&) = delete;
+    ReplySlot& operator=(const ReplySlot&) = delete;
+
+    void answer(Result<std::string> result) {
+        std::unique_ptr<PendingReply> pending;
+        {
+            std::lock_guard lock(m_mutex);
+            pending = std::move(m_pending);
+        }
+        if (pending) post_to_window_thread(Answer{std::move(pending), std::move(result)});
+    }
+
+private:
+    std::mutex m_mutex;  // guards m_pending against calls from two threads
+    std::unique_ptr<PendingReply> m_pending;
+};
 
 /// A reply callable once from any thread; the answer is delivered on the window thread.
 CommandReply make_reply(JSCValue* message, WebKitScriptMessageReply* reply) {
-    auto* pending = new PendingReply{GObjectPtr<JSCValue>::ref(message),
-                                     webkit_script_message_reply_ref(reply)};
-    return [pending](Result<std::string> result) {
-        auto* answer = new Answer{pending, std::move(result)};
-        g_idle_add_full(G_PRIORITY_DEFAULT, deliver, answer, free_answer);
-    };
+    auto slot = std::make_shared<ReplySlot>(std::make_unique<PendingReply>(PendingReply{
+        GObjectPtr<JSCValue>::ref(message), ReplyRef(webkit_script_message_reply_ref(reply))}));
+    return [slot](Result<std::string> result) { slot->answer(std::move(result)); };
 }
 
 // A call {"command", "args", "id"?} or a cancel {"cancel": id}.

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "cookie-date.h"
-#include "url.h"
+#include "cookies/cookie-date.h"
+#include "http/url.h"
 
 namespace vespane::desktop {
 

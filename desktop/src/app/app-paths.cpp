@@ -1,5 +1,5 @@
 // Resolving and creating the application-data folder.
-#include "app-paths.h"
+#include "app/app-paths.h"
 
 #include <pwd.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "build-settings.h"
+#include "app/build-settings.h"
 
 namespace vespane::desktop {
 

@@ -1,5 +1,5 @@
 // Atomic file replacement: temporary file in the same folder, fsync, rename.
-#include "atomic-file.h"
+#include "app/atomic-file.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

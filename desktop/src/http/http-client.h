@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "cookie-jar.h"
+#include "cookies/cookie-jar.h"
 #include "vespane/result.h"
 
 namespace vespane::desktop {
@@ -72,14 +72,21 @@ public:
 private:
     struct Hop;
     explicit HttpClient(HttpClientOptions options);
+    // Owns one libcurl easy handle (libcurl declares CURL as void, and its header stays out of
+    // this one).
+    struct CurlCleanup {
+        void operator()(void* handle) const;
+    };
+    using CurlHandle = std::unique_ptr<void, CurlCleanup>;
+
     Result<HttpResponse> send_hop(const HttpRequest& request, const Url& url, Hop& hop);
-    void* take_handle();
-    void return_handle(void* handle);
+    CurlHandle take_handle();
+    void return_handle(CurlHandle handle);
 
     HttpClientOptions m_options;
     std::atomic<bool> m_cancelled{false};
-    std::mutex m_handles_mutex;         // guards m_idle_handles
-    std::vector<void*> m_idle_handles;  // CURL* kept for connection reuse
+    std::mutex m_handles_mutex;              // guards m_idle_handles
+    std::vector<CurlHandle> m_idle_handles;  // kept for connection reuse
 };
 
 }  // namespace vespane::desktop

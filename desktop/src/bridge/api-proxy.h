@@ -12,8 +12,8 @@
 #include <optional>
 #include <string>
 
-#include "cookie-jar.h"
-#include "http-client.h"
+#include "cookies/cookie-jar.h"
+#include "http/http-client.h"
 #include "vespane/result.h"
 
 namespace vespane::desktop {
@@ -28,7 +28,7 @@ public:
     /// Creates the application-data folder when missing (failure ignored: the jar then lives in
     /// memory only), reads `cookies.json` from it (missing or damaged: empty jar) and builds the
     /// HTTP client. Fails with "failed to build HTTP client" when libcurl cannot be set up.
-    /// `service_base_url` is an origin without a trailing slash (see service-url.h).
+    /// `service_base_url` is an origin without a trailing slash (see app/service-url.h).
     /// A transfer that moves no bytes for `stall_limit` fails (tests shorten it).
     static Result<std::unique_ptr<ApiProxy>> open(
         std::string service_base_url, const std::filesystem::path& app_data_folder,

@@ -1,5 +1,5 @@
 // Queuing, answering and cancelling the page's api_proxy calls.
-#include "api-requests.h"
+#include "bridge/api-requests.h"
 
 namespace vespane::desktop {
 

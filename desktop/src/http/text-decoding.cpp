@@ -1,27 +1,16 @@
 // UTF-8 validation and repair, and the single-byte Windows-1252 decoder.
-#include "text-decoding.h"
+#include "http/text-decoding.h"
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cstdint>
+
+#include "vespane/ascii-text.h"
 
 namespace vespane::desktop {
 namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
-
-std::string lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
-std::string_view trim(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    return text;
-}
 
 // Length of the well-formed UTF-8 sequence at the start of bytes, or the length of its maximal
 // invalid prefix negated (at least 1), following the WHATWG decoder's error handling.
@@ -126,21 +115,21 @@ std::string charset_of(std::string_view content_type) {
     while (semicolon != std::string_view::npos) {
         content_type.remove_prefix(semicolon + 1);
         semicolon = content_type.find(';');
-        std::string_view parameter = trim(content_type.substr(0, semicolon));
+        std::string_view parameter = trim_blanks(content_type.substr(0, semicolon));
         size_t equals = parameter.find('=');
         if (equals == std::string_view::npos) continue;
-        if (lower(trim(parameter.substr(0, equals))) != "charset") continue;
-        std::string_view value = trim(parameter.substr(equals + 1));
+        if (ascii_lower(trim_blanks(parameter.substr(0, equals))) != "charset") continue;
+        std::string_view value = trim_blanks(parameter.substr(equals + 1));
         if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
             value = value.substr(1, value.size() - 2);
-        return lower(trim(value));
+        return ascii_lower(trim_blanks(value));
     }
     return {};
 }
 
 std::string decode_text(std::string_view bytes, std::string_view charset) {
     if (bytes.starts_with("\xEF\xBB\xBF")) return decode_utf8(bytes);
-    if (is_windows_1252_label(lower(charset))) return decode_windows_1252(bytes);
+    if (is_windows_1252_label(ascii_lower(charset))) return decode_windows_1252(bytes);
     return decode_utf8(bytes);
 }
 

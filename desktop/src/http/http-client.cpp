@@ -1,5 +1,5 @@
 // libcurl requests with redirects, cookies and default headers handled here.
-#include "http-client.h"
+#include "http/http-client.h"
 
 #include <curl/curl.h>
 
@@ -7,14 +7,10 @@
 #include <cctype>
 #include <cstring>
 
+#include "vespane/ascii-text.h"
+
 namespace vespane::desktop {
 namespace {
-
-std::string lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
 
 bool is_valid_header_value(std::string_view value) {
     return std::all_of(value.begin(), value.end(), [](char c) {
@@ -25,12 +21,12 @@ bool is_valid_header_value(std::string_view value) {
 
 bool has_header(const HttpRequest& request, std::string_view name) {
     return std::any_of(request.headers.begin(), request.headers.end(),
-                       [&](const auto& h) { return lower(h.first) == name; });
+                       [&](const auto& h) { return ascii_lower(h.first) == name; });
 }
 
 void remove_headers(HttpRequest& request, std::initializer_list<std::string_view> names) {
     std::erase_if(request.headers, [&](const auto& h) {
-        std::string name = lower(h.first);
+        std::string name = ascii_lower(h.first);
         return std::find(names.begin(), names.end(), name) != names.end();
     });
 }
@@ -82,12 +78,8 @@ struct HttpClient::Hop {
         }
         size_t colon = line.find(':');
         if (colon == std::string_view::npos) return size * count;
-        std::string name = lower(line.substr(0, colon));
-        std::string_view value = line.substr(colon + 1);
-        while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
-            value.remove_prefix(1);
-        while (!value.empty() && (value.back() == ' ' || value.back() == '\t'))
-            value.remove_suffix(1);
+        std::string name = ascii_lower(line.substr(0, colon));
+        std::string_view value = trim_blanks(line.substr(colon + 1));
         if (name == "set-cookie")
             hop->set_cookies.emplace_back(value);
         else if (name == "location")
@@ -115,37 +107,37 @@ bool is_http_token(std::string_view text) {
 
 HttpClient::HttpClient(HttpClientOptions options) : m_options(std::move(options)) {}
 
-HttpClient::~HttpClient() {
-    for (void* handle : m_idle_handles) curl_easy_cleanup(static_cast<CURL*>(handle));
-}
+HttpClient::~HttpClient() = default;
+
+void HttpClient::CurlCleanup::operator()(void* handle) const { curl_easy_cleanup(handle); }
 
 Result<std::unique_ptr<HttpClient>> HttpClient::create(HttpClientOptions options) {
     if (auto init = init_curl_once(); !init) return init.error();
-    CURL* probe = curl_easy_init();
+    CurlHandle probe(curl_easy_init());
     if (!probe) return Error{"cannot create a libcurl handle"};
     std::unique_ptr<HttpClient> client(new HttpClient(std::move(options)));
-    client->m_idle_handles.push_back(probe);
+    client->m_idle_handles.push_back(std::move(probe));
     return client;
 }
 
 void HttpClient::cancel_all() { m_cancelled = true; }
 
-void* HttpClient::take_handle() {
+HttpClient::CurlHandle HttpClient::take_handle() {
     {
         std::lock_guard lock(m_handles_mutex);
         if (!m_idle_handles.empty()) {
-            void* handle = m_idle_handles.back();
+            CurlHandle handle = std::move(m_idle_handles.back());
             m_idle_handles.pop_back();
-            curl_easy_reset(static_cast<CURL*>(handle));
+            curl_easy_reset(handle.get());
             return handle;
         }
     }
-    return curl_easy_init();
+    return CurlHandle(curl_easy_init());
 }
 
-void HttpClient::return_handle(void* handle) {
+void HttpClient::return_handle(CurlHandle handle) {
     std::lock_guard lock(m_handles_mutex);
-    m_idle_handles.push_back(handle);
+    m_idle_handles.push_back(std::move(handle));
 }
 
 Result<HttpResponse> HttpClient::send(const HttpRequest& original) {
@@ -187,8 +179,9 @@ Result<HttpResponse> HttpClient::send_hop(const HttpRequest& request, const Url&
     hop.all_cancelled = &m_cancelled;
     hop.request_cancelled = request.cancelled;
     if (m_cancelled || hop.is_request_cancelled()) return Error{"request cancelled"};
-    CURL* curl = static_cast<CURL*>(take_handle());
-    if (!curl) return Error{"cannot create a libcurl handle"};
+    CurlHandle handle = take_handle();
+    if (!handle) return Error{"cannot create a libcurl handle"};
+    CURL* curl = handle.get();
     char error[CURL_ERROR_SIZE] = {};
     std::string target = url.text();
 
@@ -243,7 +236,7 @@ Result<HttpResponse> HttpClient::send_hop(const HttpRequest& request, const Url&
     CURLcode code = curl_easy_perform(curl);
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    return_handle(curl);
+    return_handle(std::move(handle));
     if (code != CURLE_OK) return Error{error[0] ? std::string(error) : curl_easy_strerror(code)};
 
     if (m_options.jar)

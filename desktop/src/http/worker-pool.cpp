@@ -1,5 +1,5 @@
 // The worker threads and their queue.
-#include "worker-pool.h"
+#include "http/worker-pool.h"
 
 #include <algorithm>
 

@@ -1,9 +1,11 @@
 // Parsing and formatting of the time texts cookies carry.
-#include "cookie-date.h"
+#include "cookies/cookie-date.h"
 
 #include <array>
 #include <cctype>
 #include <cstdio>
+
+#include "vespane/ascii-text.h"
 
 namespace vespane::desktop {
 namespace {
@@ -50,8 +52,7 @@ bool parse_month(std::string_view token, int& month) {
     if (token.size() < 3) return false;
     for (size_t i = 0; i < kMonths.size(); ++i) {
         bool same = true;
-        for (size_t j = 0; j < 3; ++j)
-            same = same && std::tolower(static_cast<unsigned char>(token[j])) == kMonths[i][j];
+        for (size_t j = 0; j < 3; ++j) same = same && ascii_lower(token[j]) == kMonths[i][j];
         if (same) {
             month = static_cast<int>(i) + 1;
             return true;

@@ -1,20 +1,15 @@
 // Parsing and resolving of the absolute URLs the HTTP client follows.
-#include "url.h"
+#include "http/url.h"
 
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <vector>
 
+#include "vespane/ascii-text.h"
+
 namespace vespane::desktop {
 namespace {
-
-std::string lower(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
-}
 
 int default_port(std::string_view scheme) { return scheme == "https" ? 443 : 80; }
 
@@ -39,7 +34,7 @@ Result<Url> parse_url(std::string_view text) {
     Url url;
     size_t colon = text.find("://");
     if (colon == std::string_view::npos) return bad_url(text);
-    url.scheme = lower(text.substr(0, colon));
+    url.scheme = ascii_lower(text.substr(0, colon));
     if (url.scheme != "http" && url.scheme != "https") return bad_url(text);
     std::string_view rest = text.substr(colon + 3);
     rest = rest.substr(0, rest.find('#'));
@@ -67,7 +62,7 @@ Result<Url> parse_url(std::string_view text) {
         if (host.empty() || !std::all_of(host.begin(), host.end(), valid_host_char))
             return bad_url(text);
     }
-    url.host = lower(host);
+    url.host = ascii_lower(host);
     url.port = default_port(url.scheme);
     if (!port.empty()) {
         auto [end, ec] = std::from_chars(port.data(), port.data() + port.size(), url.port);

@@ -11,9 +11,9 @@
 #include <string>
 #include <unordered_map>
 
-#include "api-proxy.h"
+#include "bridge/api-proxy.h"
+#include "http/worker-pool.h"
 #include "vespane/result.h"
-#include "worker-pool.h"
 
 namespace vespane::desktop {
 

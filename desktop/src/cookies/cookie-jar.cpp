@@ -1,30 +1,17 @@
 // RFC 6265 parsing, storage and retrieval of cookies.
-#include "cookie-jar.h"
+#include "cookies/cookie-jar.h"
 
 #include <algorithm>
 #include <cctype>
 #include <limits>
 
-#include "public-suffix.h"
+#include "cookies/public-suffix.h"
+#include "vespane/ascii-text.h"
 
 namespace vespane::desktop {
 namespace {
 
-bool is_wsp(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view trim(std::string_view text) {
-    while (!text.empty() && is_wsp(text.front())) text.remove_prefix(1);
-    while (!text.empty() && is_wsp(text.back())) text.remove_suffix(1);
-    return text;
-}
-
-std::string lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
-bool iequals(std::string_view a, std::string_view b) { return lower(a) == lower(b); }
+bool iequals(std::string_view a, std::string_view b) { return ascii_lower(a) == ascii_lower(b); }
 
 bool is_ip_address(std::string_view host) {
     if (host.starts_with('[')) return true;
@@ -50,7 +37,7 @@ std::optional<std::int64_t> parse_max_age(std::string_view value) {
 }
 
 std::string normalize_same_site(std::string_view value) {
-    std::string v = lower(value);
+    std::string v = ascii_lower(value);
     if (v == "strict") return "Strict";
     if (v == "lax") return "Lax";
     if (v == "none") return "None";
@@ -65,7 +52,7 @@ void apply_attribute(Cookie& cookie, std::string_view name, std::string_view val
     } else if (iequals(name, "domain")) {
         if (value.empty()) return;
         if (value.front() == '.') value.remove_prefix(1);
-        cookie.domain_attribute = lower(value);
+        cookie.domain_attribute = ascii_lower(value);
     } else if (iequals(name, "path")) {
         if (value.empty() || value.front() != '/')
             cookie.path_attribute.reset();
@@ -146,8 +133,8 @@ std::optional<Cookie> parse_set_cookie(std::string_view header, UnixTime now) {
     size_t equals = pair.find('=');
     if (equals == std::string_view::npos) return std::nullopt;
     Cookie cookie;
-    cookie.name = std::string(trim(pair.substr(0, equals)));
-    cookie.value = std::string(trim(pair.substr(equals + 1)));
+    cookie.name = std::string(trim_blanks(pair.substr(0, equals)));
+    cookie.value = std::string(trim_blanks(pair.substr(equals + 1)));
     if (cookie.name.empty()) return std::nullopt;
     cookie.creation_time = now;
 
@@ -158,8 +145,8 @@ std::optional<Cookie> parse_set_cookie(std::string_view header, UnixTime now) {
         std::string_view av = rest.substr(0, next);
         rest = next == std::string_view::npos ? std::string_view() : rest.substr(next + 1);
         size_t eq = av.find('=');
-        std::string_view name = trim(av.substr(0, eq));
-        std::string_view value = eq == std::string_view::npos ? "" : trim(av.substr(eq + 1));
+        std::string_view name = trim_blanks(av.substr(0, eq));
+        std::string_view value = eq == std::string_view::npos ? "" : trim_blanks(av.substr(eq + 1));
         if (!name.empty()) apply_attribute(cookie, name, value);
     }
     if (cookie.max_age_attribute)

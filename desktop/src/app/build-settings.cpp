@@ -1,5 +1,5 @@
 // Values passed in by the build as compile definitions.
-#include "build-settings.h"
+#include "app/build-settings.h"
 
 #ifndef VESPANE_SERVICE_URL
 #error "VESPANE_SERVICE_URL must be defined by the build"

@@ -1,16 +1,16 @@
 // The update task: manifest, offer, download, verification, installation and restart.
-#include "updater.h"
+#include "update/updater.h"
 
 #include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
 
-#include "atomic-file.h"
-#include "build-settings.h"
-#include "minisign.h"
-#include "url.h"
-#include "version.h"
+#include "app/atomic-file.h"
+#include "app/build-settings.h"
+#include "http/url.h"
+#include "update/minisign.h"
+#include "update/version.h"
 
 namespace vespane::desktop {
 namespace {

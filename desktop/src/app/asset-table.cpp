@@ -1,11 +1,13 @@
 // Lookup, decompression and content types of the embedded page files.
-#include "asset-table.h"
+#include "app/asset-table.h"
 
 #include <brotli/decode.h>
 
 #include <algorithm>
 #include <array>
 #include <utility>
+
+#include "vespane/ascii-text.h"
 
 namespace vespane::desktop {
 namespace {
@@ -54,8 +56,7 @@ std::string_view content_type_for(std::string_view path) {
     std::string_view name = path.substr(path.rfind('/') + 1);
     size_t dot = name.rfind('.');
     if (dot == std::string_view::npos) return "application/octet-stream";
-    std::string extension(name.substr(dot));
-    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::string extension = ascii_lower(name.substr(dot));
     for (const auto& [ext, type] : kTypes)
         if (extension == ext) return type;
     return "application/octet-stream";

@@ -1,7 +1,7 @@
 // Choosing and checking the service base URL.
-#include "service-url.h"
+#include "app/service-url.h"
 
-#include "url.h"
+#include "http/url.h"
 
 namespace vespane::desktop {
 

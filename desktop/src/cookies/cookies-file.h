@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cookie-jar.h"
+#include "cookies/cookie-jar.h"
 #include "vespane/result.h"
 
 namespace vespane::desktop {

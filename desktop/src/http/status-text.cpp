@@ -1,5 +1,5 @@
 // Reason phrases by status code, after the IANA registry (plus 418).
-#include "status-text.h"
+#include "http/status-text.h"
 
 namespace vespane::desktop {
 

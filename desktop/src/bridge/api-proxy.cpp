@@ -1,13 +1,14 @@
 // The api_proxy command: argument checks, the request, and the page-facing response.
-#include "api-proxy.h"
+#include "bridge/api-proxy.h"
 
 #include <system_error>
 
-#include "build-settings.h"
-#include "cookies-file.h"
-#include "status-text.h"
-#include "text-decoding.h"
-#include "url.h"
+#include "app/build-settings.h"
+#include "cookies/cookies-file.h"
+#include "http/status-text.h"
+#include "http/text-decoding.h"
+#include "http/url.h"
+#include "vespane/ascii-text.h"
 
 namespace vespane::desktop {
 namespace {
@@ -20,14 +21,8 @@ using nlohmann::json;
 constexpr std::string_view kAllowedHeaders[] = {"accept", "accept-language", "content-language",
                                                 "content-type", "range"};
 
-std::string lower_case(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
 bool is_allowed(std::string_view name) {
-    const std::string lower = lower_case(name);
+    const std::string lower = ascii_lower(name);
     for (std::string_view allowed : kAllowedHeaders)
         if (lower == allowed) return true;
     return false;
@@ -47,7 +42,7 @@ bool is_visible_ascii(std::string_view value) {
 bool stays_under_api(std::string_view path) {
     if (!path.starts_with("/api/")) return false;
     std::string_view segments = path.substr(0, path.find_first_of("?#"));
-    const std::string lower = lower_case(segments);
+    const std::string lower = ascii_lower(segments);
     if (lower.find("%2e") != std::string::npos || lower.find("%2f") != std::string::npos ||
         lower.find('\\') != std::string::npos)
         return false;

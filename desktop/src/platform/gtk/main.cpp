@@ -8,17 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "api-proxy.h"
-#include "api-requests.h"
-#include "app-paths.h"
-#include "asset-table.h"
-#include "build-settings.h"
+#include "app/app-paths.h"
+#include "app/asset-table.h"
+#include "app/build-settings.h"
+#include "app/service-url.h"
+#include "bridge/api-proxy.h"
+#include "bridge/api-requests.h"
+#include "http/worker-pool.h"
 #include "platform/embedded-resources.h"
+#include "platform/gtk/window-update-ui.h"
 #include "platform/shell-window.h"
-#include "service-url.h"
-#include "updater.h"
-#include "window-update-ui.h"
-#include "worker-pool.h"
+#include "update/updater.h"
 
 namespace vespane::desktop {
 namespace {

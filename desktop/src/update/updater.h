@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "http-client.h"
+#include "http/http-client.h"
 #include "vespane/result.h"
 
 namespace vespane::desktop {

@@ -1,5 +1,5 @@
 // Semantic-version parsing and precedence.
-#include "version.h"
+#include "update/version.h"
 
 #include <algorithm>
 #include <cctype>

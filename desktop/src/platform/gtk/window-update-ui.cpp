@@ -1,5 +1,5 @@
 // The update task's dialogs as native information boxes of the main window.
-#include "window-update-ui.h"
+#include "platform/gtk/window-update-ui.h"
 
 namespace vespane::desktop {
 

@@ -1,5 +1,5 @@
 // Reading and atomic writing of cookies.json.
-#include "cookies-file.h"
+#include "cookies/cookies-file.h"
 
 #include <sys/stat.h>
 
@@ -7,9 +7,9 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "atomic-file.h"
-#include "public-suffix.h"
-#include "text-decoding.h"
+#include "app/atomic-file.h"
+#include "cookies/public-suffix.h"
+#include "http/text-decoding.h"
 
 namespace vespane::desktop {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/shell-window.h"
-#include "updater.h"
+#include "update/updater.h"
 
 namespace vespane::desktop {
 

@@ -1,5 +1,5 @@
 // Public suffix checks through libpsl, with the newest list the system has.
-#include "public-suffix.h"
+#include "cookies/public-suffix.h"
 
 #include <libpsl.h>
 

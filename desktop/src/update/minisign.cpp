@@ -1,5 +1,5 @@
 // minisign file formats and the two Ed25519 checks of a signature.
-#include "minisign.h"
+#include "update/minisign.h"
 
 #include <sodium.h>
 
