@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "service-context.h"
+#include "domain/service-context.h"
 #include "vespane/result.h"
 
 namespace vespane::server {

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "service-context.h"
+#include "domain/service-context.h"
 #include "vespane/result.h"
 
 namespace vespane::server {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "domain/service-context.h"
 #include "http/message.h"
-#include "service-context.h"
 
 namespace vespane::server {
 

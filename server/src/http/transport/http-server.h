@@ -4,8 +4,8 @@
 
 #include <memory>
 
+#include "domain/service-context.h"
 #include "http/web/web-host.h"
-#include "service-context.h"
 #include "vespane/result.h"
 
 namespace vespane::server {

@@ -4,11 +4,11 @@
 #include <atomic>
 #include <string>
 
+#include "domain/service-context.h"
 #include "http/transport/connection-limits.h"
 #include "http/transport/requests-in-flight.h"
 #include "http/transport/work-pool.h"
 #include "http/web/web-host.h"
-#include "service-context.h"
 
 namespace vespane::server {
 
