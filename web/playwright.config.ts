@@ -6,8 +6,10 @@ const port = Number(process.env.E2E_PORT ?? 4173);
 
 export default defineConfig({
   testDir: 'test/e2e',
-  fullyParallel: false,
-  workers: 1,
+  // Every test opens its own context, and a test that needs the service starts one of its own
+  // (or shares its worker's): tests mostly wait on the browser, so several run at once.
+  fullyParallel: true,
+  workers: Number(process.env.E2E_WORKERS ?? 3),
   retries: 0,
   reporter: process.env.CI_JSON_REPORT
     ? [['list'], ['json', { outputFile: process.env.CI_JSON_REPORT }]]
