@@ -11,6 +11,11 @@ export default defineConfig({
   fullyParallel: true,
   workers: Number(process.env.E2E_WORKERS ?? 3),
   retries: 0,
+  // Tests share the machine with each other and with the C++ tests: signing in waits on the
+  // service's password hashing (built with sanitizers), which takes seconds when the cores are
+  // busy. The waits are for the same states as before, only allowed longer.
+  timeout: 90_000,
+  expect: { timeout: 20_000 },
   reporter: process.env.CI_JSON_REPORT
     ? [['list'], ['json', { outputFile: process.env.CI_JSON_REPORT }]]
     : [['list']],
