@@ -9,7 +9,7 @@ export default defineConfig({
   // Every test opens its own context, and a test that needs the service starts one of its own
   // (or shares its worker's): tests mostly wait on the browser, so several run at once.
   fullyParallel: true,
-  workers: Number(process.env.E2E_WORKERS ?? 3),
+  workers: Number(process.env.E2E_WORKERS ?? 2),
   retries: 0,
   // Tests share the machine with each other and with the C++ tests: signing in waits on the
   // service's password hashing (built with sanitizers), which takes seconds when the cores are
