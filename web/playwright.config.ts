@@ -6,9 +6,16 @@ const port = Number(process.env.E2E_PORT ?? 4173);
 
 export default defineConfig({
   testDir: 'test/e2e',
-  fullyParallel: false,
-  workers: 1,
+  // Every test opens its own context, and a test that needs the service starts one of its own
+  // (or shares its worker's): tests mostly wait on the browser, so several run at once.
+  fullyParallel: true,
+  workers: Number(process.env.E2E_WORKERS ?? 2),
   retries: 0,
+  // Tests share the machine with each other and with the C++ tests: signing in waits on the
+  // service's password hashing (built with sanitizers), which takes seconds when the cores are
+  // busy. The waits are for the same states as before, only allowed longer.
+  timeout: 90_000,
+  expect: { timeout: 20_000 },
   reporter: process.env.CI_JSON_REPORT
     ? [['list'], ['json', { outputFile: process.env.CI_JSON_REPORT }]]
     : [['list']],

@@ -22,6 +22,11 @@ window.addEventListener('unhandledrejection', (e) => window.__pageErrors.push(St
 
 WORKER_STATE = """
 await new Promise((r) => (document.readyState === 'complete' ? r() : addEventListener('load', r)));
+// The application draws its screen after the load; on a busy machine that takes a while.
+const appDeadline = Date.now() + 30000;
+while (!document.querySelector('#main-content') && Date.now() < appDeadline) {
+  await new Promise((r) => setTimeout(r, 100));
+}
 await new Promise((r) => setTimeout(r, 1000));
 const sw = navigator.serviceWorker;
 let refused = null;

@@ -13,9 +13,11 @@ async function savedImage(page: Page): Promise<{ name: string; width: number; he
   const download = page.waitForEvent('download');
   await page.getByRole('button', { name: 'Save Chart Image' }).click();
   const file = await download;
+  // The toast stays three seconds: it is looked for before the file is read, which can take
+  // longer on a busy machine.
+  await expect(page.locator('.toast-success')).toHaveText('Chart image saved');
   const chunks: Buffer[] = [];
   for await (const chunk of await file.createReadStream()) chunks.push(chunk as Buffer);
-  await expect(page.locator('.toast-success')).toHaveText('Chart image saved');
   return { name: file.suggestedFilename(), ...pngSize(Buffer.concat(chunks)) };
 }
 

@@ -11,11 +11,16 @@ const webDir = resolve(import.meta.dirname, '../..');
 let root: string;
 let service: StartedService;
 
+// Both tests use the one build below, so they run in one worker.
+test.describe.configure({ mode: 'default' });
+
 test.beforeAll(async () => {
   test.setTimeout(180_000);
   root = mkdtempSync(join(tmpdir(), 'vespane-analytics-'));
-  // The loader is a path of our own service, so the test asks no outside host.
-  execFileSync('npx', ['vite', 'build', '--outDir', root, '--emptyOutDir', '--logLevel', 'error'], {
+  // The loader is a path of our own service, so the test asks no outside host. Another test may
+  // be building into a folder of its own at the same time: Vite's lock would refuse that.
+  const args = ['vite', 'build', '--outDir', root, '--emptyOutDir', '--bypass-lock'];
+  execFileSync('npx', [...args, '--logLevel', 'error'], {
     cwd: webDir,
     env: {
       ...process.env,

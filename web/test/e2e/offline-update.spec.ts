@@ -13,11 +13,14 @@ test.use({ serviceWorkers: 'allow' });
 const webDir = resolve(import.meta.dirname, '../..');
 const builtPages = join(webDir, 'dist');
 
-/** Builds the pages into `outDir` with a setting changed, as a later release would differ. */
+/**
+ * Builds the pages into `outDir` with a setting changed, as a later release would differ. Another
+ * test may be building into a folder of its own at the same time: Vite's lock would refuse that.
+ */
 function buildRelease(outDir: string, supportEmail: string): void {
   execFileSync(
     'npx',
-    ['vite', 'build', '--outDir', outDir, '--emptyOutDir', '--logLevel', 'error'],
+    ['vite', 'build', '--outDir', outDir, '--emptyOutDir', '--bypass-lock', '--logLevel', 'error'],
     {
       cwd: webDir,
       env: { ...process.env, VITE_SUPPORT_EMAIL: supportEmail },
