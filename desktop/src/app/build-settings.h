@@ -8,10 +8,12 @@
 namespace vespane::desktop {
 
 inline constexpr std::string_view kProductName = "Vespane";
-inline constexpr std::string_view kProductVersion = VESPANE_VERSION;
 inline constexpr std::string_view kBundleIdentifier = "com.vespane.desktop";
 /// Target and architecture of this build, as update manifests name them.
 inline constexpr std::string_view kUpdatePlatform = "linux-x86_64";
+
+/// The version of this build, e.g. "2.4.4".
+std::string_view product_version();
 
 /// The service's base URL built into the program (VESPANE_SERVICE_URL replaces it at start).
 std::string_view built_in_service_url();

@@ -79,7 +79,7 @@ Result<HttpRequest> request_from_args(const json& args) {
 }  // namespace
 
 std::string desktop_user_agent() {
-    return std::string(kProductName) + "-Desktop/" + std::string(kProductVersion);
+    return std::string(kProductName) + "-Desktop/" + std::string(product_version());
 }
 
 Result<std::unique_ptr<ApiProxy>> ApiProxy::open(std::string service_base_url,

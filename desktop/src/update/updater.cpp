@@ -44,7 +44,7 @@ UpdateSettings default_update_settings(std::string service_base_url, std::string
     UpdateSettings settings;
     settings.service_base_url = std::move(service_base_url);
     settings.public_key = std::string(public_key);
-    settings.current_version = std::string(kProductVersion);
+    settings.current_version = std::string(product_version());
     settings.platform = std::string(kUpdatePlatform);
     std::error_code ignored;  // an unknown executable makes the install step fail, silently
     settings.executable = std::filesystem::read_symlink("/proc/self/exe", ignored);
