@@ -92,9 +92,17 @@ await waitFor(() => document.activeElement?.closest('[role=dialog]'));
 document.querySelector('#entry-date').focus();
 """
 
-# The date field's value once typing has been handled: unchanged for a second and a half.
+# The date field's value once typing has been handled: unchanged for a second and a half. On a
+# busy machine the keys reach the page well after xdotool sent them, and the part typed first
+# already makes a whole date, so it first waits (at most 20 s) for the day typed, given as the
+# argument.
 SETTLED_DATE = """
+const [typed] = arguments;
 const field = document.querySelector('#entry-date');
+const deadline = performance.now() + 20000;
+while (field.value !== typed && performance.now() < deadline) {
+  await new Promise((r) => setTimeout(r, 100));
+}
 let last = null;
 let since = performance.now();
 while (performance.now() - since < 1500) {
@@ -179,7 +187,7 @@ class ApplicationPages(unittest.TestCase):
                 day = today - datetime.timedelta(days=days_back)
                 session.run(NEW_OBSERVATION_WITH_DATE_FOCUSED)
                 press(self.display.name, window, typed_keys(day, between))
-                self.assertEqual(session.run(SETTLED_DATE), [day.isoformat(), True])
+                self.assertEqual(session.run(SETTLED_DATE, day.isoformat()), [day.isoformat(), True])
                 saved.append(day.isoformat())
                 self.assertEqual(session.run(SAVE_AND_READ_DATES), saved)
 
