@@ -1,4 +1,6 @@
-// End-to-end tests in Debian's Chromium against the built pages.
+// End-to-end tests in Debian's Chromium against the built pages, hosted by the real service
+// (build/test/server/vespane-server): each worker starts its own (test/e2e/real-service.ts), and
+// the one on E2E_PORT answers the baseURL configured here.
 import { defineConfig } from '@playwright/test';
 import { chromiumLaunchOptions } from './scripts/chromium.mjs';
 
@@ -26,9 +28,5 @@ export default defineConfig({
     // tests of the offline app allow it, the others test the pages without it.
     serviceWorkers: 'block',
   },
-  webServer: {
-    command: `npx vite preview --port ${port}`,
-    url: `http://127.0.0.1:${port}`,
-    reuseExistingServer: false,
-  },
+  globalSetup: './test/e2e/default-service.ts',
 });

@@ -1,10 +1,10 @@
 // Saves the chart as a PNG picture: drawn off screen at a fixed width, shared where the platform
 // shares files, downloaded otherwise.
-import { toPng } from 'html-to-image';
+import { toBlob } from 'html-to-image';
 import { todayKey } from '../core';
 import { whileBusy } from '../ui/busy-button';
 import { showToast } from '../ui/toast';
-import { isAbort, shareFiles } from './file-delivery';
+import { downloadBlob, isAbort, shareFiles } from './file-delivery';
 
 const captureWidth = 2000;
 
@@ -16,7 +16,7 @@ export function chartImageFileName(): string {
 }
 
 /** Draws the chart view off screen and returns the PNG of its chart, wide enough for every column. */
-export async function captureChart(renderChart: ChartRenderer): Promise<string> {
+export async function captureChart(renderChart: ChartRenderer): Promise<Blob> {
   const holder = document.createElement('div');
   holder.style.cssText = `position:absolute;left:-9999px;top:0;width:${captureWidth}px`;
   document.body.append(holder);
@@ -27,23 +27,22 @@ export async function captureChart(renderChart: ChartRenderer): Promise<string> 
     // Long cycles at normal zoom make the table wider than the container: widen it to the table.
     const overflow = chart.scrollWidth - chart.clientWidth;
     if (overflow > 0) holder.style.width = `${captureWidth + overflow}px`;
-    return await toPng(chart, { pixelRatio: 2, backgroundColor: '#ffffff', cacheBust: true });
+    // The bytes come straight from the canvas: the page policy lets no fetch read a data: URL.
+    const png = await toBlob(chart, { pixelRatio: 2, backgroundColor: '#ffffff', cacheBust: true });
+    if (!png) throw new Error('The chart could not be drawn');
+    return png;
   } finally {
     holder.remove();
   }
 }
 
-async function deliver(dataUrl: string): Promise<void> {
+async function deliver(png: Blob): Promise<void> {
   const fileName = chartImageFileName();
-  const blob = await (await fetch(dataUrl)).blob();
-  if (await shareFiles({ files: [new File([blob], fileName, { type: 'image/png' })] })) {
+  if (await shareFiles({ files: [new File([png], fileName, { type: 'image/png' })] })) {
     showToast('Chart shared', 'success');
     return;
   }
-  const link = document.createElement('a');
-  link.href = dataUrl;
-  link.download = fileName;
-  link.click();
+  downloadBlob(png, fileName);
   showToast('Chart image saved', 'success');
 }
 

@@ -1,6 +1,6 @@
 // Thousands of generated and mutated backups: each one either imports and the chart then draws,
 // or is refused with one of the import's messages and leaves the store exactly as it was.
-import { expect, test } from '@playwright/test';
+import { expect, test } from './real-service';
 import { loadFilesModule } from './files-bundle';
 import { cycle, openApp, seedDays, type SeedDay } from './views-fixtures';
 

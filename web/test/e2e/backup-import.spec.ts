@@ -2,7 +2,7 @@
 // profile, the chart file against a golden copy, and every refusal leaving the store as it was.
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { expect, test, type Page } from '@playwright/test';
+import { expect, test, type Page } from './real-service';
 import { loadFilesModule, storeSnapshot } from './files-bundle';
 import { downloadFrom, importThroughSettings, openSettings } from './settings-helpers';
 import { cycle, openApp, seedDays } from './views-fixtures';
@@ -21,6 +21,7 @@ async function chartText(page: Page): Promise<string[]> {
 test('a backup imported into an empty profile gives the same chart; a second import adds nothing', async ({
   page,
   browser,
+  baseURL,
 }) => {
   await openApp(page, '2025-04-20', '/settings');
   await seedDays(page, [
@@ -52,7 +53,7 @@ test('a backup imported into an empty profile gives the same chart; a second imp
   );
   const before = await chartText(page);
 
-  const fresh = await (await browser.newContext()).newPage();
+  const fresh = await (await browser.newContext({ baseURL })).newPage();
   await openApp(fresh, '2025-04-20', '/settings');
   await openSettings(fresh);
   expect(await importThroughSettings(fresh, backup.text)).toBe(

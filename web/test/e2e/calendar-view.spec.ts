@@ -1,5 +1,5 @@
 // The month calendar: the sample month for a new user, stepping months, today and cycle starts, and taps.
-import { expect, test, type Page } from '@playwright/test';
+import { expect, test, type Page } from './real-service';
 import { cycle, openApp, seedDays } from './views-fixtures';
 
 const days = (page: Page) => page.locator('.calendar-grid button.calendar-day');

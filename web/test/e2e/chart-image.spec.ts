@@ -1,5 +1,5 @@
 // The chart as a picture and on paper: the PNG's size, the failure without a chart, and the print look.
-import { expect, test, type Page } from '@playwright/test';
+import { expect, test, type Page } from './real-service';
 import { openSettings } from './settings-helpers';
 import { cycle, openApp, seedDays } from './views-fixtures';
 

@@ -1,7 +1,7 @@
 // A chart of several years draws its newest rows first and the older ones after: whatever happens
 // while the older rows are still coming, the chart ends whole, once, and nothing lands elsewhere.
 import { resolve } from 'node:path';
-import { expect, test, type Page } from '@playwright/test';
+import { expect, test, type Page } from './real-service';
 import { loadModule } from './module-bundle';
 import { openSettings } from './settings-helpers';
 import { cycle, openApp, seedDays, type SeedDay } from './views-fixtures';

@@ -1,5 +1,5 @@
 // The chart screen as a user meets it: the sample for a new user, her own cycles, zoom and the explanation card.
-import { expect, test, type Locator, type Page } from '@playwright/test';
+import { expect, test, type Locator, type Page } from './real-service';
 import { cycle, openApp, run, seedDays } from './views-fixtures';
 
 const rows = (page: Page) => page.locator('.chart-table tbody tr.cycle-row');

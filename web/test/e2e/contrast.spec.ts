@@ -1,6 +1,6 @@
 // Contrast of text on the accent, danger and red surfaces, read from the real styles in both
 // themes. axe cannot measure text on gradients, so the pairs are measured here directly.
-import { expect, test, type Locator } from '@playwright/test';
+import { expect, test, type Locator } from './real-service';
 import { openApp, seedDays } from './views-fixtures';
 
 type Rgba = [number, number, number, number];

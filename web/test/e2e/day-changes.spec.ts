@@ -1,6 +1,6 @@
 // A saved or deleted day redraws the screen showing, in this window and in the other windows of
 // the application, and a dialog left open on a day changed elsewhere says so before it saves.
-import { expect, test, type Page } from '@playwright/test';
+import { expect, test, type Page } from './real-service';
 import { openApp, seedDays } from './views-fixtures';
 
 const today = '2025-03-20';

@@ -1,5 +1,5 @@
 // The day detail: its rows, stepping from day to day, and recording, editing and deleting from it.
-import { expect, test, type Page } from '@playwright/test';
+import { expect, test, type Page } from './real-service';
 import { openApp, seedDays } from './views-fixtures';
 
 const rows = async (page: Page) =>

@@ -1,5 +1,5 @@
 // Recording, changing and deleting days through the entry dialog, against real IndexedDB.
-import { expect, test, type Locator, type Page } from '@playwright/test';
+import { expect, test, type Locator, type Page } from './real-service';
 import type { Observation } from '../../src/core';
 import { loadDialogModule } from './dialog-bundle';
 import { expectNoSeriousA11yViolations, openAcknowledged } from './helpers';

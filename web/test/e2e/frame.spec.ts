@@ -1,5 +1,5 @@
 // The page frame, the router and the welcome notice, as a user meets them.
-import { expect, test } from '@playwright/test';
+import { expect, test } from './real-service';
 import { loadDialogModule } from './dialog-bundle';
 import { expectNoSeriousA11yViolations, openAcknowledged } from './helpers';
 

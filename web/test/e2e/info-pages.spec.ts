@@ -1,6 +1,6 @@
 // The guide and the in-app legal pages as a user meets them, and the analytics choice on the
 // cookie page of a build without analytics.
-import { expect, test, type Page } from '@playwright/test';
+import { expect, test, type Page } from './real-service';
 import { expectNoSeriousA11yViolations, openAcknowledged } from './helpers';
 
 const pages = [

@@ -1,5 +1,5 @@
 // The insights screen: empty state, summary figures and the trend bars drawn from the store.
-import { expect, test, type Page } from '@playwright/test';
+import { expect, test, type Page } from './real-service';
 import { cycle, openApp, run, seedDays } from './views-fixtures';
 
 const stats = (page: Page) =>

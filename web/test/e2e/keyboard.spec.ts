@@ -1,6 +1,6 @@
 // Using the screens with the keyboard alone: focus stays on the control used (or its replacement)
 // after every redraw, the chart is one tab stop with arrow keys inside, and names say what shows.
-import { expect, test } from '@playwright/test';
+import { expect, test } from './real-service';
 import { cycle, openApp, run, seedDays } from './views-fixtures';
 
 const today = '2025-03-20';

@@ -2,7 +2,7 @@
 // cycle-start bar, the heart and the stamp clear of the day number and the cell's rounding at every
 // phone width, and the chart's
 // label column covering what scrolls beneath it without fading column 1 when nothing scrolled.
-import { expect, test, type Locator } from '@playwright/test';
+import { expect, test, type Locator } from './real-service';
 import { cycle, openApp, seedDays, type SeedDay } from './views-fixtures';
 
 const box = async (locator: Locator) => (await locator.boundingBox())!;

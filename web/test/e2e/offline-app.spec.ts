@@ -1,9 +1,14 @@
 // The installable offline web app as the real service hosts it: after one visit the worker
 // answers the application, its hash routes and the standalone documents with the service gone,
 // while share links and the service's own paths always go to the network.
-import { test as base, expect, type Page } from '@playwright/test';
 import { openAcknowledged } from './helpers';
-import { startRealService, type StartedService } from './real-service';
+import {
+  test as base,
+  expect,
+  startRealService,
+  type Page,
+  type StartedService,
+} from './real-service';
 import { recordToday, storedDates, workerInControl } from './offline-steps';
 
 const test = base.extend<{ service: StartedService }>({

@@ -1,10 +1,9 @@
 // What a browser needs to install the site, and what the service answers for each site file.
-import { chromium, type Page } from '@playwright/test';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { chromiumLaunchOptions } from '../../scripts/chromium.mjs';
-import { expect, test } from './real-service';
+import { chromium, expect, test, type Page } from './real-service';
 import { openAcknowledged } from './helpers';
 import { workerInControl } from './offline-steps';
 

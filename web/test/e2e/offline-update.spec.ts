@@ -1,11 +1,10 @@
 // A new release replaces the offline worker: the next online visit installs it, it takes
 // control of the open page at once, a reload shows the new version, and no recorded day is lost.
-import { test, expect } from '@playwright/test';
 import { execFileSync } from 'node:child_process';
 import { cpSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
-import { startRealService } from './real-service';
+import { expect, startRealService, test } from './real-service';
 import { recordToday, storedDates, workerInControl } from './offline-steps';
 
 test.use({ serviceWorkers: 'allow' });

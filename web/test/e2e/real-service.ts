@@ -1,5 +1,5 @@
-// Starts the real vespane-server binary on a free loopback port with a fresh data folder, hosting
-// the built pages, for the tests that talk to the service. One service per Playwright worker.
+// Starts the real vespane-server binary on a loopback port with a fresh data folder, hosting the
+// built pages as users get them. Every spec takes `test` from here: one service per worker.
 import { test as base } from '@playwright/test';
 import { spawn, type ChildProcess } from 'node:child_process';
 import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
@@ -49,6 +49,10 @@ async function waitUntilAnswering(url: string, child: ChildProcess): Promise<voi
 export interface ServiceOptions {
   /** The folder of pages it hosts; default the built pages in dist/. */
   webRoot?: string;
+  /** The loopback port it listens on; default a free one. */
+  port?: number;
+  /** More flags, as an operator would give them. */
+  args?: string[];
 }
 
 export interface StartedService extends RealService {
@@ -73,7 +77,7 @@ export async function startRealService(options: ServiceOptions = {}): Promise<St
   if (!existsSync(binary)) throw new Error(`Build the service first: ${binary} is missing`);
   const root = mkdtempSync(join(tmpdir(), 'vespane-e2e-'));
   const dataDir = join(root, 'data');
-  const port = await freePort();
+  const port = options.port ?? (await freePort());
   const url = `http://127.0.0.1:${port}`;
   let logText = '';
   const collect = (chunk: Buffer): void => {
@@ -89,6 +93,7 @@ export async function startRealService(options: ServiceOptions = {}): Promise<St
         dataDir,
         '--web-root',
         options.webRoot ?? webRoot,
+        ...(options.args ?? []),
       ],
       { env: { ...process.env, VESPANE_PUBLIC_URL: url }, stdio: ['ignore', 'pipe', 'pipe'] },
     );
@@ -123,8 +128,9 @@ export async function startRealService(options: ServiceOptions = {}): Promise<St
 }
 
 /**
- * Tests whose pages are served by the real service: `baseURL` points at it, so the pages'
- * `/api/` requests reach it from the same origin.
+ * Every test's pages are served by its worker's real service: `baseURL` points at it, so
+ * `page.goto('/...')` opens the pages with the service's headers, caching and compression, and
+ * the pages' `/api/` requests reach it from the same origin.
  */
 export const test = base.extend<object, { realService: RealService }>({
   realService: [
@@ -139,4 +145,5 @@ export const test = base.extend<object, { realService: RealService }>({
   baseURL: async ({ realService }, use) => use(realService.url),
 });
 
-export { expect } from '@playwright/test';
+// The rest of Playwright's test API as is, so a spec needs this one import.
+export * from '@playwright/test';

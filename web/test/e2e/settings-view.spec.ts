@@ -1,6 +1,6 @@
 // The Settings screen as a user meets it: its cards, the preferences it keeps, clearing her data,
 // bringing the sample back, and the support address.
-import { expect, test, type Page } from '@playwright/test';
+import { expect, test, type Page } from './real-service';
 import { expectNoSeriousA11yViolations } from './helpers';
 import { openSettings } from './settings-helpers';
 import { cycle, openApp, seedDays } from './views-fixtures';

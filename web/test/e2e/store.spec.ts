@@ -1,5 +1,5 @@
 // The store's transactions, unique index and evaluation lock in real Chromium IndexedDB.
-import { expect, test, type Page } from '@playwright/test';
+import { expect, test, type Page } from './real-service';
 import { openWithCore, type Core } from './core-bundle';
 
 declare global {

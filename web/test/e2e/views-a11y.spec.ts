@@ -1,6 +1,6 @@
 // Accessibility of the chart, calendar, day detail and insights screens, with data in both themes.
 import AxeBuilder from '@axe-core/playwright';
-import { expect, test, type Page } from '@playwright/test';
+import { expect, test, type Page } from './real-service';
 import { cycle, openApp, seedDays } from './views-fixtures';
 
 /** Serious or critical axe findings on the page as it stands. */
