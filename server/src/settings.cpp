@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <sstream>
 
 #include <boost/asio/ip/address.hpp>
@@ -47,6 +48,10 @@ const Flag kFlags[] = {
     {"max-connections", "VESPANE_MAX_CONNECTIONS", "open connections in total (default 10000)"},
     {"max-connections-per-client", "VESPANE_MAX_CONNECTIONS_PER_CLIENT",
      "open connections from one client address, the trusted proxy excepted (default 256)"},
+    {"analytics-origins", "VESPANE_ANALYTICS_ORIGINS",
+     "outside origins, separated by spaces, that the pages may load scripts from and connect to, "
+     "for the analytics tag of pages built with VITE_ANALYTICS_ID, e.g. "
+     "https://www.googletagmanager.com (default: none; the pages reach their own origin only)"},
 };
 
 const Flag* find_flag(const std::string& name) {
@@ -135,6 +140,28 @@ Result<void> apply_trusted_proxy(const std::string& text, Settings& s) {
     return {};
 }
 
+/// One origin as a page policy names it: http(s)://host[:port], the host's first label may be *.
+bool is_policy_origin(const std::string& text) {
+    static const std::regex origin(
+        R"(https?://(\*\.)?[A-Za-z0-9-]+(\.[A-Za-z0-9-]+)*(:[0-9]{1,5})?)");
+    return std::regex_match(text, origin);
+}
+
+Result<void> apply_analytics_origins(const std::string& text, Settings& s) {
+    std::istringstream words(text);
+    std::vector<std::string> origins;
+    for (std::string word; words >> word;) {
+        while (word.size() > 1 && word.back() == '/') word.pop_back();
+        // The origins go into a response header as they are: nothing but an origin may pass.
+        if (!is_policy_origin(word))
+            return Error{
+                "--analytics-origins takes origins such as https://tags.example.org, not " + word};
+        origins.push_back(word);
+    }
+    s.analytics_origins = std::move(origins);
+    return {};
+}
+
 Result<void> apply(const std::string& name, const std::string& value, Settings& s) {
     if (name == "listen") return apply_listen(value, s);
     if (name == "public-url") return apply_public_url(value, s);
@@ -144,6 +171,7 @@ Result<void> apply(const std::string& name, const std::string& value, Settings& 
     if (name == "max-connections-per-client")
         return apply_count(name, value, 1, 1000000, s.max_connections_per_client);
     if (name == "trusted-proxy") return apply_trusted_proxy(value, s);
+    if (name == "analytics-origins") return apply_analytics_origins(value, s);
     std::string Settings::*field = nullptr;
     if (name == "data-dir") field = &Settings::data_dir;
     if (name == "database-url") field = &Settings::database_url;

@@ -27,6 +27,9 @@ struct Settings {
     std::string trusted_proxy;  // empty: X-Forwarded-For is never believed
     int max_connections = 10000;
     int max_connections_per_client = 256;
+    // Outside origins (scheme://host[:port]) the pages may load scripts from and connect to, for
+    // the analytics tag of a build that has one; empty: the pages reach their own origin only.
+    std::vector<std::string> analytics_origins;
 
     bool secure_cookies() const { return public_url.rfind("https://", 0) == 0; }
     std::string outbox_dir() const { return data_dir + "/outbox"; }

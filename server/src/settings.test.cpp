@@ -60,16 +60,35 @@ TEST(Settings, FlagsWinOverEnvironmentWhichWinsOverDefaults) {
 
 TEST(Settings, BadInvocationsAreRefusedWithAReason) {
     std::vector<std::vector<std::string>> cases = {
-        {"--listen", "8080"},    {"--listen", "host:port"},
-        {"--listen", "h:70000"}, {"--public-url", "example.org"},
-        {"--nonsense", "1"},     {"--data-dir"},
-        {"positional"},          {"--smtp-password", "hunter2"},
+        {"--listen", "8080"},
+        {"--listen", "host:port"},
+        {"--listen", "h:70000"},
+        {"--public-url", "example.org"},
+        {"--nonsense", "1"},
+        {"--data-dir"},
+        {"positional"},
+        {"--smtp-password", "hunter2"},
         {"--threads", "0"},
+        {"--analytics-origins", "https://tags.example.org/gtag/js"},
+        {"--analytics-origins", "https://tags.example.org; script-src *"},
+        {"--analytics-origins", "'unsafe-inline'"},
+        {"--analytics-origins", "javascript:alert(1)"},
     };
     for (const auto& args : cases) {
         auto inv = parse(args);
         EXPECT_FALSE(inv.ok()) << args[0];
     }
+}
+
+TEST(Settings, AnalyticsOriginsAreOriginsOnly) {
+    EXPECT_TRUE(parse({}).value().settings.analytics_origins.empty());
+    auto inv = parse({}, {{"VESPANE_ANALYTICS_ORIGINS",
+                           " https://tags.example.org/  https://*.collect.example.org "
+                           "http://127.0.0.1:9100"}});
+    ASSERT_TRUE(inv.ok()) << inv.error().message;
+    EXPECT_EQ(inv.value().settings.analytics_origins,
+              (std::vector<std::string>{"https://tags.example.org", "https://*.collect.example.org",
+                                        "http://127.0.0.1:9100"}));
 }
 
 TEST(Settings, SmtpPasswordComesFromEnvironmentOrFileOnly) {
@@ -94,7 +113,8 @@ TEST(Settings, HelpListsEveryFlagWithItsVariable) {
     std::string help = settings_help();
     for (const char* word :
          {"--listen", "VESPANE_LISTEN", "--data-dir", "--web-root", "--public-url", "--updates-dir",
-          "--smtp-url", "--mail-from", "--feedback-to", "VESPANE_SMTP_PASSWORD"}) {
+          "--smtp-url", "--mail-from", "--feedback-to", "VESPANE_SMTP_PASSWORD",
+          "--analytics-origins", "VESPANE_ANALYTICS_ORIGINS"}) {
         EXPECT_NE(help.find(word), std::string::npos) << word;
     }
 }

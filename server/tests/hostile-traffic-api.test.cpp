@@ -342,6 +342,22 @@ TEST_F(HostileTraffic, AnswersCarryTheirSecurityHeaders) {
               "max-age=31536000");
 }
 
+TEST_F(HostileTraffic, AnalyticsOriginsAreAllowedForScriptsAndRequestsOnly) {
+    ServerProcess with_tag(
+        {{}, {"--analytics-origins", "https://tags.example.org https://*.collect.example.org"}});
+    Browser browser(with_tag);
+    std::string policy = browser.get("/")->get_header_value("Content-Security-Policy");
+    const std::string both = " https://tags.example.org https://*.collect.example.org;";
+    EXPECT_NE(policy.find("script-src 'self'" + both), std::string::npos) << policy;
+    EXPECT_NE(policy.find("connect-src 'self'" + both), std::string::npos) << policy;
+    size_t named = 0;
+    for (size_t at = policy.find("tags.example.org"); at != std::string::npos;
+         at = policy.find("tags.example.org", at + 1))
+        ++named;
+    EXPECT_EQ(named, 2u) << "no other directive names them: " << policy;
+    EXPECT_NE(policy.find("default-src 'self';"), std::string::npos) << policy;
+}
+
 TEST_F(HostileTraffic, WritesFromAnotherOriginAreRefused) {
     httplib::Client client("127.0.0.1", server.port());
     std::string login = R"({"email":"a@example.org","password":"password123"})";

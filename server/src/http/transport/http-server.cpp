@@ -18,6 +18,7 @@
 #include "http/transport/http-session.h"
 #include "http/transport/limits.h"
 #include "http/transport/server-state.h"
+#include "http/web/security-headers.h"
 
 namespace vespane::server {
 
@@ -59,6 +60,7 @@ struct HttpServer::State {
                  folders,
                  origin_of(ctx.settings.public_url),
                  ctx.settings.secure_cookies(),
+                 page_policy(ctx.settings.analytics_origins),
                  ConnectionLimits(connection_cap,
                                   static_cast<size_t>(ctx.settings.max_connections_per_client),
                                   ctx.settings.trusted_proxy),

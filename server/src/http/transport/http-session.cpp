@@ -182,7 +182,7 @@ void HttpSession::refuse(int status, const char* message) {
 
 void HttpSession::answer(Response response) {
     m_response = std::move(response);
-    add_security_headers(m_response, m_request.path, m_state.https);
+    add_security_headers(m_response, m_request.path, m_state.https, m_state.page_policy);
     m_keep_alive = m_keep_alive && !m_response.close && !m_state.stopping;
     write_answer();
 }

@@ -15,8 +15,9 @@ namespace vespane::server {
 struct ServerState {
     ServiceContext& ctx;
     WebHostFolders folders;
-    std::string own_origin;  // origin of the public URL
-    bool https;              // the public URL is https
+    std::string own_origin;   // origin of the public URL
+    bool https;               // the public URL is https
+    std::string page_policy;  // Content-Security-Policy of the pages
     ConnectionLimits connections;
     WorkPool requests;   // runs routes
     WorkPool passwords;  // runs the routes that hash or check a password
