@@ -54,16 +54,18 @@ base64 -d <<<"$public_key" >"$staging/update.pub"
 minisign -V -q -p "$staging/update.pub" -m "$staging/$name" -x "$staging/$name.minisig" ||
   fail "$secret_key is not the key the packaged vespane trusts"
 python3 - "$version" "$base_url/updates/$platform/$name" "$staging/$name.minisig" "$platform" \
-  >"$staging/latest.json" <<'PYTHON'
-import datetime, json, sys
-version, url, signature_file, platform = sys.argv[1:]
+  "$staging/$name" >"$staging/latest.json" <<'PYTHON'
+import datetime, json, os, sys
+version, url, signature_file, platform, program = sys.argv[1:]
 with open(signature_file, encoding="utf-8") as file:
     signature = file.read()
 now = datetime.datetime.now(datetime.timezone.utc).replace(microsecond=0)
 manifest = {
     "version": version,
     "pub_date": now.isoformat().replace("+00:00", "Z"),
-    "platforms": {platform: {"url": url, "signature": signature}},
+    "platforms": {
+        platform: {"url": url, "signature": signature, "size": os.path.getsize(program)}
+    },
 }
 print(json.dumps(manifest, indent=2))
 PYTHON

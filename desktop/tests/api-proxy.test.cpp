@@ -126,6 +126,50 @@ protected:
                      [](const httplib::Request&, httplib::Response& res) { res.status = 204; });
         m_server.Get("/api/not-modified",
                      [](const httplib::Request&, httplib::Response& res) { res.status = 304; });
+        // N bytes, announced by Content-Length or sent chunked without it.
+        m_server.Get(R"(/api/bytes/(sized|chunked)/(\d+))", [](const httplib::Request& req,
+                                                               httplib::Response& res) {
+            const size_t size = std::stoul(req.matches[2]);
+            auto provide = [size](size_t offset, httplib::DataSink& sink) {
+                static const std::string block(1 << 16, 'a');
+                if (offset == size) {
+                    sink.done();
+                    return true;
+                }
+                return sink.write(block.data(), std::min(size - offset, block.size()));
+            };
+            if (req.matches[1] == "chunked")
+                res.set_chunked_content_provider("text/plain", provide);
+            else
+                res.set_content_provider(size, "text/plain",
+                                         [provide](size_t offset, size_t, httplib::DataSink& sink) {
+                                             return provide(offset, sink);
+                                         });
+        });
+        // 16 bytes, one every 100 ms, with or without Content-Length.
+        m_server.Get(R"(/api/slow/(sized|chunked))", [](const httplib::Request& req,
+                                                        httplib::Response& res) {
+            auto provide = [](size_t offset, httplib::DataSink& sink) {
+                if (offset == 16) {
+                    sink.done();
+                    return true;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                return sink.write("x", 1);
+            };
+            if (req.matches[1] == "chunked")
+                res.set_chunked_content_provider("text/plain", provide);
+            else
+                res.set_content_provider(16, "text/plain",
+                                         [provide](size_t offset, size_t, httplib::DataSink& sink) {
+                                             return provide(offset, sink);
+                                         });
+        });
+        // Reads the body, then thinks for 1.6 s.
+        m_server.Post("/api/slow-answer", [](const httplib::Request&, httplib::Response& res) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1600));
+            res.set_content("done", "text/plain");
+        });
         m_port = m_server.bind_to_any_port("127.0.0.1");
         ASSERT_GT(m_port, 0);
         m_thread = std::thread([this] { m_server.listen_after_bind(); });
@@ -139,9 +183,9 @@ protected:
         m_thread.join();
     }
 
-    std::unique_ptr<ApiProxy> open_proxy() {
+    std::unique_ptr<ApiProxy> open_proxy(TransferLimits limits = {}) {
         return ApiProxy::open("http://127.0.0.1:" + std::to_string(m_port),
-                              m_folder.path() / "data")
+                              m_folder.path() / "data", limits)
             .value();
     }
 
@@ -351,6 +395,43 @@ TEST_F(ApiProxyTest, RedirectsToAnotherOriginFailWithoutReachingIt) {
     EXPECT_FALSE(tls_port.connected());
     other.stop();
     other_thread.join();
+}
+
+// The answer is held in memory whole: past the cap the request ends, whether the service
+// announced the size or not.
+TEST_F(ApiProxyTest, AnswersPastTheSizeCapFail) {
+    EXPECT_EQ(TransferLimits{}.max_body_bytes, 64u << 20);
+    TransferLimits limits;
+    limits.max_body_bytes = 1 << 20;
+    m_proxy = open_proxy(limits);
+    for (const char* kind : {"sized", "chunked"}) {
+        const std::string path = std::string("/api/bytes/") + kind + "/";
+        auto at_cap = call("GET", path + std::to_string(limits.max_body_bytes));
+        ASSERT_TRUE(at_cap) << kind << ": " << at_cap.error().message;
+        EXPECT_EQ(at_cap.value()["body"].get<std::string>().size(), limits.max_body_bytes);
+        for (size_t size : {limits.max_body_bytes + 1, size_t{70} << 20}) {
+            auto past = call("GET", path + std::to_string(size));
+            ASSERT_FALSE(past) << kind << " " << size;
+            EXPECT_EQ(past.error().message, "the answer is larger than 1048576 bytes");
+        }
+    }
+    EXPECT_TRUE(call("GET", "/api/echo")) << "the connection after a refused answer";
+}
+
+// The deadline grows with the body sent or announced, at the pace of a slow link (here 8 bytes
+// a second: 16 bytes add 2 s to the deadline of 1 s).
+TEST_F(ApiProxyTest, TheDeadlineGrowsWithTheBodysSize) {
+    TransferLimits limits;
+    limits.deadline = std::chrono::seconds(1);
+    limits.slow_link_bytes_per_second = 8;
+    m_proxy = open_proxy(limits);
+    const std::string sixteen(16, 'b');
+    EXPECT_TRUE(call("GET", "/api/slow/sized"));
+    EXPECT_TRUE(call("POST", "/api/slow-answer", json::object(), sixteen));
+    for (auto late : {call("GET", "/api/slow/chunked"), call("POST", "/api/slow-answer")}) {
+        ASSERT_FALSE(late);
+        EXPECT_EQ(late.error().message, "the request took longer than 1 s");
+    }
 }
 
 TEST_F(ApiProxyTest, TooManyRedirectsFail) {

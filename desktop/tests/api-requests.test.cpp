@@ -34,6 +34,18 @@ protected:
         m_server.Get("/api/echo", [](const httplib::Request&, httplib::Response& res) {
             res.set_content("seen", "text/plain");
         });
+        // One byte every 100 ms for a minute: never stalled, never done.
+        m_server.Get("/api/trickle", [](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("text/plain",
+                                             [](size_t offset, httplib::DataSink& sink) {
+                                                 if (offset == 600) {
+                                                     sink.done();
+                                                     return true;
+                                                 }
+                                                 std::this_thread::sleep_for(100ms);
+                                                 return sink.write("x", 1);
+                                             });
+        });
         m_port = m_server.bind_to_any_port("127.0.0.1");
         ASSERT_GT(m_port, 0);
         m_thread = std::thread([this] { m_server.listen_after_bind(); });
@@ -51,9 +63,12 @@ protected:
         m_thread.join();
     }
 
-    void open(std::chrono::seconds stall_limit) {
+    void open(std::chrono::seconds stall_limit, std::chrono::seconds deadline = 120s) {
+        TransferLimits limits;
+        limits.stall_limit = stall_limit;
+        limits.deadline = deadline;
         m_proxy = ApiProxy::open("http://127.0.0.1:" + std::to_string(m_port),
-                                 m_folder.path() / "data", stall_limit)
+                                 m_folder.path() / "data", limits)
                       .value();
         m_requests = std::make_unique<ApiRequests>(*m_proxy, kThreads);
     }
@@ -101,6 +116,26 @@ TEST_F(ApiRequestsTest, StalledRequestsEndAndALaterOneCompletes) {
     ASSERT_TRUE(answer) << answer.error().message;
     EXPECT_NE(answer.value().find(R"("body":"seen")"), std::string::npos);
     expect_all_failed(hanging);
+}
+
+// A service that trickles bytes never trips the stall limit; the deadline still ends each
+// request, so trickled requests cannot hold every worker for good.
+TEST_F(ApiRequestsTest, TrickledRequestsEndAtTheDeadline) {
+    open(1s, 1s);
+    const auto started = std::chrono::steady_clock::now();
+    std::vector<std::future<Result<std::string>>> trickled;
+    for (int i = 0; i < kHanging; ++i)
+        trickled.push_back(start("trickle" + std::to_string(i), "/api/trickle"));
+    for (auto& request : trickled) {
+        ASSERT_EQ(request.wait_for(30s), std::future_status::ready);
+        auto answer = request.get();
+        ASSERT_FALSE(answer);
+        EXPECT_EQ(answer.error().message, "the request took longer than 1 s");
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);
+    auto normal = start("normal", "/api/echo");
+    ASSERT_EQ(normal.wait_for(30s), std::future_status::ready);
+    EXPECT_TRUE(normal.get());
 }
 
 TEST_F(ApiRequestsTest, CancelledRequestsFreeTheirWorkers) {

@@ -187,6 +187,89 @@ TEST(CookieJar, RawFormListsTheReceivedAttributesInFixedOrder) {
               "Domain=svc.test; Max-Age=30; Expires=Sun, 06 Nov 2033 08:49:37 GMT");
 }
 
+// RFC 6265bis: a name and value of more than 4096 bytes, or an attribute value of more than
+// 1024, would make every later request too large for the service to read.
+TEST(CookieJar, IgnoresOversizedCookiesAndAttributes) {
+    CookieJar jar;
+    const Url at = url("https://svc.test/api/login");
+    jar.store(at, "a=" + std::string(kMaxCookieNameValueBytes - 1, 'v'));
+    jar.store(at, "b=" + std::string(kMaxCookieNameValueBytes, 'v'));
+    jar.store(at, std::string(60000, 'n') + "=1");
+    jar.store(at, "c=1; Path=/" + std::string(kMaxCookieAttributeBytes, 'p'));
+    jar.store(at, "d=1; Domain=" + std::string(kMaxCookieAttributeBytes + 1, 'x') + ".svc.test");
+    auto cookies = jar.all();
+    ASSERT_EQ(cookies.size(), 3u);
+    EXPECT_EQ(cookies[0].name, "a");
+    EXPECT_EQ(cookies[1].name, "c");
+    EXPECT_EQ(cookies[1].path, "/api") << "the oversized Path is ignored, not the cookie";
+    EXPECT_EQ(cookies[2].name, "d");
+    EXPECT_EQ(cookies[2].domain_kind, CookieDomainKind::HostOnly);
+}
+
+TEST(CookieJar, AppliesTheSecureAndHostNamePrefixRules) {
+    struct Case {
+        const char* request;
+        const char* set_cookie;
+        bool stored;
+    };
+    const Case cases[] = {
+        {"https://svc.test/api/x", "__Secure-a=1; Secure", true},
+        {"https://svc.test/api/x", "__Secure-a=1", false},
+        {"https://svc.test/api/x", "__secure-a=1", false},
+        {"http://svc.test/api/x", "__Secure-a=1; Secure", false},
+        {"http://svc.test/api/x", "__Secure-a=1", false},
+        {"https://svc.test/api/x", "__Host-a=1; Secure; Path=/", true},
+        {"https://svc.test/api/x", "__HOST-a=1; Path=/", false},
+        {"https://svc.test/", "__Host-a=1; Secure", false},
+        {"https://svc.test/api/x", "__Host-a=1; Secure; Path=/api", false},
+        {"https://svc.test/api/x", "__Host-a=1; Secure; Path=/; Domain=svc.test", false},
+        {"http://svc.test/api/x", "__Host-a=1; Secure; Path=/", false},
+        {"http://svc.test/api/x", "__Host-a=1; Path=/", false},
+        {"http://svc.test/api/x", "__Hostile=1", true},
+    };
+    for (const Case& c : cases) {
+        CookieJar jar;
+        jar.store(url(c.request), c.set_cookie);
+        EXPECT_EQ(jar.all().size(), c.stored ? 1u : 0u) << c.request << " " << c.set_cookie;
+    }
+}
+
+// Past the per-domain or total count the oldest cookies make room, expired ones first; the
+// jar never grows without bound.
+TEST(CookieJar, EvictsTheOldestPastTheDomainAndTotalCounts) {
+    const UnixTime now = 1'800'000'000;
+    CookieJar jar;
+    const Url at = url("https://svc.test/");
+    jar.store(at, "other=1", now);
+    jar.store(url("https://www.svc.test/"), "elsewhere=1", now);
+    for (size_t i = 1; i < kMaxCookiesPerDomain; ++i)
+        jar.store(at, "c" + std::to_string(i) + "=1", now);
+    EXPECT_EQ(jar.all().size(), kMaxCookiesPerDomain + 1);
+    jar.store(at, "newest=1", now);
+    EXPECT_EQ(jar.all().size(), kMaxCookiesPerDomain + 1);
+    std::string sent = jar.cookie_header(at, now);
+    EXPECT_FALSE(sent.starts_with("other=1")) << "the oldest of the domain went";
+    EXPECT_TRUE(sent.starts_with("c1=1; ")) << sent;
+    EXPECT_TRUE(sent.ends_with("; newest=1")) << sent;
+    EXPECT_EQ(jar.cookie_header(url("https://www.svc.test/"), now), "elsewhere=1");
+
+    jar.store(at, "c10=1; Max-Age=5", now);  // replaced in place: now expires first
+    jar.store(at, "later=1", now + 10);
+    sent = jar.cookie_header(at, now + 10);
+    EXPECT_TRUE(sent.starts_with("c1=1; ")) << "the expired cookie made room, not the oldest";
+    EXPECT_EQ(sent.find("c10="), std::string::npos);
+
+    CookieJar full;
+    for (size_t i = 0; i <= kMaxCookies; ++i) {
+        const std::string host = "h" + std::to_string(i / kMaxCookiesPerDomain) + ".svc.test";
+        full.store(url(("https://" + host + "/").c_str()), "n" + std::to_string(i) + "=1", now);
+    }
+    auto cookies = full.all();
+    ASSERT_EQ(cookies.size(), kMaxCookies);
+    EXPECT_EQ(cookies.front().name, "n1");
+    EXPECT_EQ(cookies.back().name, "n" + std::to_string(kMaxCookies));
+}
+
 TEST(CookieJar, HugeMaxAgeIsClampedInsteadOfOverflowing) {
     CookieJar jar;
     jar.store(url("http://svc.test/"), "a=1; Max-Age=99999999999999999999999");

@@ -129,6 +129,65 @@ TEST(CookiesFile, HostileLinesDiscardTheWholeFile) {
     EXPECT_EQ(cookies_from_text(good + "\n" + own_domain).size(), 2u);
 }
 
+// The jar never holds more than the limits allow, so it never writes a file past them: such a
+// file was made by someone else and is discarded before it is parsed.
+TEST(CookiesFile, FilesPastTheJarsLimitsAreDamaged) {
+    auto line = [](size_t i, const std::string& host) {
+        return R"({"raw_cookie":"c)" + std::to_string(i) + R"(=1","path":["/",true],)" +
+               R"("domain":{"HostOnly":")" + host +
+               R"("},"expires":{"AtUtc":"2100-01-01T00:00:00Z"}})" + "\n";
+    };
+    std::string most, one_domain;
+    for (size_t i = 0; i < kMaxCookies; ++i) {
+        most += line(i, "h" + std::to_string(i / kMaxCookiesPerDomain) + ".svc.test");
+        one_domain += line(i, "svc.test");
+    }
+    EXPECT_EQ(cookies_from_text(most).size(), kMaxCookies);
+    EXPECT_TRUE(cookies_from_text(most + line(kMaxCookies, "x.svc.test")).empty());
+
+    CookieJar jar;
+    jar.load(cookies_from_text(one_domain));
+    auto kept = jar.all();
+    ASSERT_EQ(kept.size(), kMaxCookiesPerDomain) << "the newest of one domain are kept";
+    EXPECT_EQ(kept.front().name, "c" + std::to_string(kMaxCookies - kMaxCookiesPerDomain));
+
+    // Lines each of which the jar could hold, but together past the file's ceiling.
+    Cookie quoted;
+    quoted.value = std::string(4000, '"');  // written escaped, two bytes each
+    quoted.domain = "svc.test";
+    quoted.path = "/";
+    quoted.expires = kNow;
+    std::string big;
+    for (size_t i = 0; big.size() <= kMaxCookiesFileBytes; ++i) {
+        quoted.name = "q" + std::to_string(i);
+        big += cookie_to_line(quoted) + "\n";
+    }
+    ASSERT_FALSE(cookies_from_text(big).empty());
+    TempFolder folder;
+    auto file = folder.path() / "cookies.json";
+    write_text(file, big);
+    EXPECT_TRUE(read_cookies_file(file).empty());
+    write_text(file, most);
+    EXPECT_EQ(read_cookies_file(file).size(), kMaxCookies);
+}
+
+TEST(CookiesFile, LinesTheJarWouldRefuseAreDamaged) {
+    auto line = [](const std::string& raw, const std::string& path, const std::string& domain) {
+        return R"({"raw_cookie":")" + raw + R"(","path":[")" + path + R"(",true],"domain":)" +
+               domain + R"(,"expires":{"AtUtc":"2100-01-01T00:00:00Z"}})";
+    };
+    const std::string host = R"({"HostOnly":"svc.test"})";
+    const std::pair<const char*, std::string> refused[] = {
+        {"a name and value past 4096 bytes", line("a=" + std::string(4096, 'v'), "/", host)},
+        {"__Secure- without Secure", line("__Secure-a=1", "/", host)},
+        {"__Host- on a domain", line("__Host-a=1; Secure", "/", R"({"Suffix":"svc.test"})")},
+        {"__Host- below /", line("__Host-a=1; Secure", "/api", host)},
+    };
+    for (const auto& [name, text] : refused) EXPECT_FALSE(cookie_from_line(text)) << name;
+    EXPECT_TRUE(cookie_from_line(line("__Host-a=1; Secure; Path=/", "/", host)));
+    EXPECT_TRUE(cookie_from_line(line("__Secure-a=1; Secure", "/api", R"({"Suffix":"svc.test"})")));
+}
+
 TEST(CookiesFile, ExpiredCookiesInTheFileAreNotLoaded) {
     CookieJar jar;
     jar.load(cookies_from_text(

@@ -79,15 +79,17 @@ protected:
 
     std::string base() const { return "http://127.0.0.1:" + std::to_string(m_port); }
 
-    // A manifest offering `version` with a platform entry for this build.
-    void offer(const std::string& version, const std::string& file_path = "/files/new") {
-        m_manifest =
-            json{{"version", version},
-                 {"notes", "fixes"},
-                 {"pub_date", "2026-12-01T00:00:00Z"},
-                 {"platforms",
-                  {{"linux-x86_64", {{"url", base() + file_path}, {"signature", m_signature}}}}}}
-                .dump();
+    // A manifest offering `version` with a platform entry for this build, stating the file's
+    // size when given.
+    void offer(const std::string& version, const std::string& file_path = "/files/new",
+               std::optional<std::uint64_t> size = std::nullopt) {
+        json entry = {{"url", base() + file_path}, {"signature", m_signature}};
+        if (size) entry["size"] = *size;
+        m_manifest = json{{"version", version},
+                          {"notes", "fixes"},
+                          {"pub_date", "2026-12-01T00:00:00Z"},
+                          {"platforms", {{"linux-x86_64", entry}}}}
+                         .dump();
     }
 
     UpdateOutcome run() { return run_update_task(m_settings, *m_client, m_ui); }
@@ -191,6 +193,62 @@ TEST_F(UpdaterTest, NothingIsInstalledWhenTheDownloadFailsVerification) {
     EXPECT_TRUE(m_ui.dones.empty());
     EXPECT_EQ(m_ui.restarts, 0);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_folder.path()), {}), 1);
+}
+
+// The download goes to a file, never past the size the offer states nor past the ceiling, and
+// its signature is checked from that file; a refused one leaves nothing behind.
+TEST_F(UpdaterTest, DownloadsStopAtTheStatedSizeAndTheCeiling) {
+    const std::string longer = kNewProgram + std::string(1000, 'x');
+    struct Case {
+        const char* name;
+        std::string download;
+        std::optional<std::uint64_t> size;
+        bool legacy_signature;
+        std::uint64_t ceiling;
+        UpdateOutcome outcome;
+        int offers;
+    };
+    const Case cases[] = {
+        {"the stated size", kNewProgram, kNewProgram.size(), false, 4096, UpdateOutcome::Installed,
+         1},
+        {"a legacy signature", kNewProgram, std::nullopt, true, 4096, UpdateOutcome::Installed, 1},
+        {"more than stated", longer, kNewProgram.size(), false, 4096, UpdateOutcome::Failed, 1},
+        {"less than stated", kNewProgram, kNewProgram.size() + 1, false, 4096,
+         UpdateOutcome::Failed, 1},
+        {"past the ceiling", longer, std::nullopt, false, 512, UpdateOutcome::Failed, 1},
+        {"stated past the ceiling", longer, longer.size(), false, 512, UpdateOutcome::Failed, 0},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(m_settings.executable, std::ios::binary | std::ios::trunc) << kOldProgram;
+        m_download = c.download;
+        m_signature = m_keys.sign(c.download, "version:2.5.0 file:new", c.legacy_signature);
+        m_settings.max_download_bytes = c.ceiling;
+        m_ui.offers.clear();
+        offer("2.5.0", "/files/new", c.size);
+        EXPECT_EQ(run(), c.outcome) << c.name;
+        EXPECT_EQ(m_ui.offers.size(), static_cast<size_t>(c.offers)) << c.name;
+        EXPECT_EQ(program(), c.outcome == UpdateOutcome::Installed ? c.download : kOldProgram)
+            << c.name;
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_folder.path()), {}), 1)
+            << c.name;
+    }
+    EXPECT_GE(UpdateSettings{}.max_download_bytes, std::uint64_t{64} << 20);
+}
+
+TEST(UpdateManifest, StatesTheSizeAsANonNegativeInteger) {
+    const json entry = {{"url", "https://svc.test/new"}, {"signature", "s"}};
+    auto with_size = [&](json size) {
+        json e = entry;
+        e["size"] = size;
+        return parse_update_manifest({{"version", "2.5.0"}, {"platforms", {{"p", e}}}}, "p");
+    };
+    EXPECT_EQ(with_size(123).value().size, std::optional<std::uint64_t>(123));
+    EXPECT_EQ(parse_update_manifest({{"version", "2.5.0"}, {"platforms", {{"p", entry}}}}, "p")
+                  .value()
+                  .size,
+              std::nullopt);
+    for (json bad : {json(-1), json(1.5), json("123"), json(nullptr)})
+        EXPECT_FALSE(with_size(bad)) << bad.dump();
 }
 
 // The signature must vouch for the offered version and file: a genuinely signed older build

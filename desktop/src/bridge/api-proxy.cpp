@@ -84,7 +84,7 @@ std::string desktop_user_agent() {
 
 Result<std::unique_ptr<ApiProxy>> ApiProxy::open(std::string service_base_url,
                                                  const std::filesystem::path& app_data_folder,
-                                                 std::chrono::seconds stall_limit) {
+                                                 TransferLimits limits) {
     std::error_code ignored;  // a folder that cannot be created leaves the jar in memory only
     std::filesystem::create_directories(app_data_folder, ignored);
     std::unique_ptr<ApiProxy> proxy(new ApiProxy());
@@ -92,7 +92,7 @@ Result<std::unique_ptr<ApiProxy>> ApiProxy::open(std::string service_base_url,
     proxy->m_cookies_file = app_data_folder / "cookies.json";
     proxy->m_jar.load(read_cookies_file(proxy->m_cookies_file));
     HttpClientOptions options{desktop_user_agent(), &proxy->m_jar};
-    options.stall_limit = stall_limit;
+    options.limits = limits;
     auto client = HttpClient::create(std::move(options));
     if (!client) return Error{"failed to build HTTP client"};
     proxy->m_client = std::move(client.value());

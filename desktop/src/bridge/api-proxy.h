@@ -4,7 +4,6 @@
 #pragma once
 
 #include <atomic>
-#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -29,10 +28,11 @@ public:
     /// memory only), reads `cookies.json` from it (missing or damaged: empty jar) and builds the
     /// HTTP client. Fails with "failed to build HTTP client" when libcurl cannot be set up.
     /// `service_base_url` is an origin without a trailing slash (see app/service-url.h).
-    /// A transfer that moves no bytes for `stall_limit` fails (tests shorten it).
-    static Result<std::unique_ptr<ApiProxy>> open(
-        std::string service_base_url, const std::filesystem::path& app_data_folder,
-        std::chrono::seconds stall_limit = HttpClientOptions{}.stall_limit);
+    /// Requests that stall, run past their deadline or answer more than the cap fail (see
+    /// TransferLimits; tests shorten them).
+    static Result<std::unique_ptr<ApiProxy>> open(std::string service_base_url,
+                                                  const std::filesystem::path& app_data_folder,
+                                                  TransferLimits limits = {});
 
     /// Runs one request. `args` is {"method", "path", "headers": {name: value}, "body": text|null}.
     /// Only the page's Accept, Accept-Language, Content-Language, Content-Type and Range headers

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <limits>
+#include <unordered_map>
 
 #include "cookies/public-suffix.h"
 #include "vespane/ascii-text.h"
@@ -88,6 +89,17 @@ bool same_identity(const Cookie& a, const Cookie& b) {
            a.domain_kind == b.domain_kind;
 }
 
+// The same identity as one text (names, domains and paths hold no NUL).
+std::string identity_key(const Cookie& cookie) {
+    std::string key = cookie.name;
+    key += '\0';
+    key += cookie.domain;
+    key += '\0';
+    key += cookie.path;
+    key += static_cast<char>('0' + static_cast<int>(cookie.domain_kind));
+    return key;
+}
+
 bool cookie_matches(const Cookie& cookie, const Url& url) {
     switch (cookie.domain_kind) {
         case CookieDomainKind::HostOnly:
@@ -136,6 +148,7 @@ std::optional<Cookie> parse_set_cookie(std::string_view header, UnixTime now) {
     cookie.name = std::string(trim_blanks(pair.substr(0, equals)));
     cookie.value = std::string(trim_blanks(pair.substr(equals + 1)));
     if (cookie.name.empty()) return std::nullopt;
+    if (cookie.name.size() + cookie.value.size() > kMaxCookieNameValueBytes) return std::nullopt;
     cookie.creation_time = now;
 
     std::string_view rest =
@@ -147,7 +160,8 @@ std::optional<Cookie> parse_set_cookie(std::string_view header, UnixTime now) {
         size_t eq = av.find('=');
         std::string_view name = trim_blanks(av.substr(0, eq));
         std::string_view value = eq == std::string_view::npos ? "" : trim_blanks(av.substr(eq + 1));
-        if (!name.empty()) apply_attribute(cookie, name, value);
+        if (!name.empty() && value.size() <= kMaxCookieAttributeBytes)
+            apply_attribute(cookie, name, value);
     }
     if (cookie.max_age_attribute)
         cookie.expires = expiry_after(now, *cookie.max_age_attribute);
@@ -169,6 +183,14 @@ std::string raw_cookie(const Cookie& cookie) {
     return out;
 }
 
+bool meets_prefix_rules(std::string_view name, bool secure, bool has_domain,
+                        const std::optional<std::string>& path_attribute) {
+    const std::string head = ascii_lower(name.substr(0, 9));
+    if (head.starts_with("__secure-")) return secure;
+    if (head.starts_with("__host-")) return secure && !has_domain && path_attribute == "/";
+    return true;
+}
+
 bool domain_matches(std::string_view host, std::string_view domain) {
     if (host == domain) return true;
     if (domain.empty() || is_ip_address(host)) return false;
@@ -186,6 +208,9 @@ void CookieJar::store(const Url& request_url, std::string_view set_cookie, UnixT
     auto parsed = parse_set_cookie(set_cookie, now);
     if (!parsed) return;
     Cookie cookie = std::move(*parsed);
+    if (!meets_prefix_rules(cookie.name, cookie.secure, cookie.domain_attribute.has_value(),
+                            cookie.path_attribute))
+        return;
     // A public suffix ("com", "co.uk", "localhost") may only name the request host itself, and
     // then the cookie is host-only.
     if (cookie.domain_attribute && !cookie.domain_attribute->empty() &&
@@ -223,6 +248,31 @@ void CookieJar::insert_locked(Cookie cookie, UnixTime now) {
         return;
     }
     m_cookies.push_back(std::move(cookie));
+    const std::string& domain = m_cookies.back().domain;
+    const auto same_domain = std::count_if(m_cookies.begin(), m_cookies.end(),
+                                           [&](const Cookie& c) { return c.domain == domain; });
+    if (static_cast<std::size_t>(same_domain) > kMaxCookiesPerDomain ||
+        m_cookies.size() > kMaxCookies)
+        evict_locked(now);
+}
+
+// RFC 6265bis's order: expired cookies first, then the oldest. The list is in creation order,
+// so keeping the newest means walking it from the back.
+void CookieJar::evict_locked(UnixTime now) {
+    std::erase_if(m_cookies, [&](const Cookie& c) { return c.expired_at(now); });
+    std::unordered_map<std::string_view, std::size_t> per_domain;
+    std::vector<bool> keep(m_cookies.size(), false);
+    std::size_t kept = 0;
+    for (std::size_t i = m_cookies.size(); i-- > 0 && kept < kMaxCookies;) {
+        if (++per_domain[m_cookies[i].domain] > kMaxCookiesPerDomain) continue;
+        keep[i] = true;
+        ++kept;
+    }
+    std::vector<Cookie> survivors;
+    survivors.reserve(kept);
+    for (std::size_t i = 0; i < m_cookies.size(); ++i)
+        if (keep[i]) survivors.push_back(std::move(m_cookies[i]));
+    m_cookies = std::move(survivors);
 }
 
 std::string CookieJar::cookie_header(const Url& url, UnixTime now) {
@@ -245,8 +295,21 @@ std::string CookieJar::cookie_header(const Url& url, UnixTime now) {
 
 void CookieJar::load(std::vector<Cookie> cookies, UnixTime now) {
     std::lock_guard lock(m_mutex);
-    for (Cookie& cookie : cookies)
-        if (!cookie.expired_at(now)) insert_locked(std::move(cookie), now);
+    // One pass with an index by identity, and the limits applied once at the end: a file of
+    // many cookies loads in time linear in its length.
+    std::unordered_map<std::string, std::size_t> index;
+    for (std::size_t i = 0; i < m_cookies.size(); ++i) index[identity_key(m_cookies[i])] = i;
+    for (Cookie& cookie : cookies) {
+        if (cookie.expired_at(now)) continue;
+        auto [found, added] = index.try_emplace(identity_key(cookie), m_cookies.size());
+        if (added) {
+            m_cookies.push_back(std::move(cookie));
+            continue;
+        }
+        cookie.creation_time = m_cookies[found->second].creation_time;
+        m_cookies[found->second] = std::move(cookie);
+    }
+    evict_locked(now);
 }
 
 std::vector<Cookie> CookieJar::persistent_cookies(UnixTime now) const {

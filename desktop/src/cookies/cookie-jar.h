@@ -1,6 +1,7 @@
 // The RFC 6265 cookie store shared by the HTTP client and the cookies.json save.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -42,6 +43,14 @@ struct Cookie {
     bool expired_at(UnixTime now) const { return expires && *expires <= now; }
 };
 
+/// RFC 6265bis limits: a cookie's name and value together, and one attribute's value (a longer
+/// attribute is ignored, a longer cookie refused); RFC 6265's counts a jar keeps at the least,
+/// per domain field and in all, past which the oldest make room.
+inline constexpr std::size_t kMaxCookieNameValueBytes = 4096;
+inline constexpr std::size_t kMaxCookieAttributeBytes = 1024;
+inline constexpr std::size_t kMaxCookiesPerDomain = 50;
+inline constexpr std::size_t kMaxCookies = 3000;
+
 /// True when the text holds a control character other than tab (NUL, CR, LF and the like).
 bool has_control_characters(std::string_view text);
 
@@ -53,6 +62,11 @@ std::optional<Cookie> parse_set_cookie(std::string_view header, UnixTime now);
 /// The cookie in Set-Cookie form with the attributes it was received with, in a fixed order:
 /// HttpOnly, SameSite, Partitioned, Secure, Path, Domain, Max-Age, Expires.
 std::string raw_cookie(const Cookie& cookie);
+
+/// RFC 6265bis name prefixes (any letter case): "__Secure-" needs Secure; "__Host-" needs
+/// Secure, no Domain attribute and a Path attribute of "/".
+bool meets_prefix_rules(std::string_view name, bool secure, bool has_domain,
+                        const std::optional<std::string>& path_attribute);
 
 /// RFC 6265 section 5.1.3: does `host` domain-match `domain`?
 bool domain_matches(std::string_view host, std::string_view domain);
@@ -67,14 +81,16 @@ public:
     /// section 5.3): replaces a cookie of the same name, domain and path, keeping its creation
     /// time; an already-expired cookie only removes its older namesake. A Domain attribute
     /// naming a public suffix counts only as the request host itself; an http answer cannot set
-    /// or shadow a Secure cookie (RFC 6265bis).
+    /// or shadow a Secure cookie, and the name prefixes and size limits apply (RFC 6265bis).
+    /// Past kMaxCookiesPerDomain or kMaxCookies, expired cookies and then the oldest go.
     void store(const Url& request_url, std::string_view set_cookie, UnixTime now = unix_now());
 
     /// The Cookie header value for a request to `url` ("" when no cookie matches): matching
     /// cookies, longer paths first, then older first, joined by "; ". Drops expired cookies.
     std::string cookie_header(const Url& url, UnixTime now = unix_now());
 
-    /// Adds cookies read from a file, skipping those expired at `now`.
+    /// Adds cookies read from a file, skipping those expired at `now`; a later namesake
+    /// replaces an earlier one, and past the counts the earliest go. Linear in the count.
     void load(std::vector<Cookie> cookies, UnixTime now = unix_now());
 
     /// The persistent cookies not yet expired at `now`, in storage order.
@@ -85,6 +101,7 @@ public:
 
 private:
     void insert_locked(Cookie cookie, UnixTime now);
+    void evict_locked(UnixTime now);
 
     mutable std::mutex m_mutex;  // guards m_cookies
     std::vector<Cookie> m_cookies;

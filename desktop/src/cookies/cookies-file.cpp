@@ -5,7 +5,6 @@
 
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "app/atomic-file.h"
 #include "cookies/public-suffix.h"
@@ -125,6 +124,11 @@ std::optional<Cookie> cookie_from_line(std::string_view line) {
     cookie->path_from_attribute = (*path)[1].get<bool>();
     if (!domain_from_json(value["domain"], *cookie)) return std::nullopt;
     if (!expires_from_json(value["expires"], *cookie)) return std::nullopt;
+    const bool root_attribute = cookie->path_from_attribute && cookie->path == "/";
+    if (!meets_prefix_rules(cookie->name, cookie->secure,
+                            cookie->domain_kind != CookieDomainKind::HostOnly,
+                            root_attribute ? std::optional<std::string>("/") : std::nullopt))
+        return std::nullopt;
     return cookie;
 }
 
@@ -146,7 +150,7 @@ std::vector<Cookie> cookies_from_text(std::string_view text) {
         text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
         if (line.ends_with('\r')) line.remove_suffix(1);
         auto cookie = cookie_from_line(line);
-        if (!cookie) return {};
+        if (!cookie || cookies.size() == kMaxCookies) return {};
         cookies.push_back(std::move(*cookie));
     }
     return cookies;
@@ -155,10 +159,14 @@ std::vector<Cookie> cookies_from_text(std::string_view text) {
 std::vector<Cookie> read_cookies_file(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return {};
-    std::ostringstream text;
-    text << in.rdbuf();
+    std::string text;
+    char buffer[8192];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        text.append(buffer, static_cast<std::size_t>(in.gcount()));
+        if (text.size() > kMaxCookiesFileBytes) return {};
+    }
     if (in.bad()) return {};
-    return cookies_from_text(text.str());
+    return cookies_from_text(text);
 }
 
 Result<void> write_cookies_file(const std::filesystem::path& path,

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cstring>
 
 #include "vespane/ascii-text.h"
@@ -40,6 +41,15 @@ struct CurlList {
     void add(const std::string& line) { list = curl_slist_append(list, line.c_str()); }
 };
 
+// The code of a status line such as "HTTP/1.1 200 OK"; 0 when there is none.
+int status_of(std::string_view line) {
+    const size_t space = line.find(' ');
+    if (space == std::string_view::npos) return 0;
+    int status = 0;
+    std::from_chars(line.data() + space + 1, line.data() + line.size(), status);
+    return status;
+}
+
 bool is_redirect(int status) {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
@@ -52,18 +62,54 @@ Result<void> init_curl_once() {
 
 }  // namespace
 
-// What one hop collects from libcurl's callbacks.
+// When the whole request, all its hops, must have ended.
+struct HttpClient::Deadline {
+    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    TransferLimits limits;
+    std::uint64_t sent_bytes = 0;
+    std::uint64_t max_body_bytes = 0;
+
+    // The deadline plus the time the larger body takes on a slow link.
+    std::chrono::seconds allowed(std::uint64_t announced_bytes) const {
+        const std::uint64_t bytes = std::min(std::max(sent_bytes, announced_bytes), max_body_bytes);
+        return limits.deadline +
+               std::chrono::seconds(bytes /
+                                    std::max<std::uint64_t>(limits.slow_link_bytes_per_second, 1));
+    }
+};
+
+// What one hop collects from libcurl's callbacks. The callbacks never throw into libcurl: a
+// limit they enforce leaves its reason in `failure` and ends the transfer.
 struct HttpClient::Hop {
     std::string body;
     std::vector<std::string> set_cookies;
     std::optional<std::string> location;
     std::optional<std::string> content_type;
+    int status = 0;
+    std::uint64_t received = 0;
+    std::uint64_t max_body_bytes = 0;
+    const std::function<bool(std::string_view)>* sink = nullptr;
+    const Deadline* deadline = nullptr;
+    std::string failure;
     const std::atomic<bool>* all_cancelled = nullptr;
     const std::atomic<bool>* request_cancelled = nullptr;
 
     static size_t on_body(char* data, size_t size, size_t count, void* user) {
-        static_cast<Hop*>(user)->body.append(data, size * count);
-        return size * count;
+        auto* hop = static_cast<Hop*>(user);
+        const size_t length = size * count;
+        hop->received += length;
+        if (hop->received > hop->max_body_bytes) {
+            hop->failure =
+                "the answer is larger than " + std::to_string(hop->max_body_bytes) + " bytes";
+            return 0;
+        }
+        if (*hop->sink && hop->status >= 200 && hop->status <= 299) {
+            if ((*hop->sink)(std::string_view(data, length))) return length;
+            hop->failure = "the answer could not be kept";
+            return 0;
+        }
+        hop->body.append(data, length);
+        return length;
     }
 
     static size_t on_header(char* data, size_t size, size_t count, void* user) {
@@ -74,6 +120,7 @@ struct HttpClient::Hop {
             hop->set_cookies.clear();
             hop->location.reset();
             hop->content_type.reset();
+            hop->status = status_of(line);
             return size * count;
         }
         size_t colon = line.find(':');
@@ -89,9 +136,15 @@ struct HttpClient::Hop {
         return size * count;
     }
 
-    static int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    static int on_progress(void* user, curl_off_t download_total, curl_off_t, curl_off_t,
+                           curl_off_t) {
         auto* hop = static_cast<Hop*>(user);
-        return hop->all_cancelled->load() || hop->is_request_cancelled() ? 1 : 0;
+        if (hop->all_cancelled->load() || hop->is_request_cancelled()) return 1;
+        const auto allowed = hop->deadline->allowed(
+            static_cast<std::uint64_t>(std::max<curl_off_t>(download_total, 0)));
+        if (std::chrono::steady_clock::now() - hop->deadline->start <= allowed) return 0;
+        hop->failure = "the request took longer than " + std::to_string(allowed.count()) + " s";
+        return 1;
     }
 
     bool is_request_cancelled() const { return request_cancelled && request_cancelled->load(); }
@@ -150,8 +203,13 @@ Result<HttpResponse> HttpClient::send(const HttpRequest& original) {
     if (!url) return url.error();
 
     HttpRequest request = original;
+    Deadline deadline;
+    deadline.limits = m_options.limits;
+    deadline.sent_bytes = original.body ? original.body->size() : 0;
+    deadline.max_body_bytes = original.max_body_bytes.value_or(m_options.limits.max_body_bytes);
     for (int redirects = 0;; ++redirects) {
         Hop hop;
+        hop.deadline = &deadline;
         auto response = send_hop(request, url.value(), hop);
         if (!response) return response;
         if (!is_redirect(response.value().status) || !hop.location) return response;
@@ -178,6 +236,8 @@ Result<HttpResponse> HttpClient::send(const HttpRequest& original) {
 Result<HttpResponse> HttpClient::send_hop(const HttpRequest& request, const Url& url, Hop& hop) {
     hop.all_cancelled = &m_cancelled;
     hop.request_cancelled = request.cancelled;
+    hop.max_body_bytes = hop.deadline->max_body_bytes;
+    hop.sink = &request.body_sink;
     if (m_cancelled || hop.is_request_cancelled()) return Error{"request cancelled"};
     CurlHandle handle = take_handle();
     if (!handle) return Error{"cannot create a libcurl handle"};
@@ -209,9 +269,9 @@ Result<HttpResponse> HttpClient::send_hop(const HttpRequest& request, const Url&
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, &hop);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME,
-                     static_cast<long>(m_options.stall_limit.count()));
+                     static_cast<long>(m_options.limits.stall_limit.count()));
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT,
-                     static_cast<long>(m_options.connect_limit.count()));
+                     static_cast<long>(m_options.limits.connect_limit.count()));
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &Hop::on_progress);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &hop);
@@ -237,6 +297,7 @@ Result<HttpResponse> HttpClient::send_hop(const HttpRequest& request, const Url&
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     return_handle(std::move(handle));
+    if (!hop.failure.empty()) return Error{hop.failure};
     if (code != CURLE_OK) return Error{error[0] ? std::string(error) : curl_easy_strerror(code)};
 
     if (m_options.jar)

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -118,29 +120,72 @@ Result<std::string> verify_trusted_comment(std::string_view signature,
     return std::move(file.value().trusted_comment);
 }
 
-Result<std::string> verify_minisign(std::string_view data, std::string_view signature,
-                                    const MinisignPublicKey& key) {
+namespace {
+
+// The signed message: the data itself ("Ed") or its BLAKE2b-512 hash ("ED"), from `read`, which
+// feeds the data to its callback in pieces and fails when the data cannot be read.
+using DataReader = std::function<bool(const std::function<void(std::string_view)>&)>;
+
+Result<std::string> signed_message(std::string_view algorithm, const DataReader& read) {
+    std::string message;
+    if (algorithm == "Ed") {
+        if (!read([&](std::string_view piece) { message.append(piece); }))
+            return Error{"cannot read the file"};
+        return message;
+    }
+    if (algorithm != "ED") return Error{"unknown signature algorithm"};
+    crypto_generichash_state state;
+    crypto_generichash_init(&state, nullptr, 0, crypto_generichash_BYTES_MAX);
+    if (!read([&](std::string_view piece) {
+            crypto_generichash_update(&state, reinterpret_cast<const unsigned char*>(piece.data()),
+                                      piece.size());
+        }))
+        return Error{"cannot read the file"};
+    message.resize(crypto_generichash_BYTES_MAX);
+    crypto_generichash_final(&state, reinterpret_cast<unsigned char*>(message.data()),
+                             message.size());
+    return message;
+}
+
+Result<std::string> verify_data(const DataReader& read, std::string_view signature,
+                                const MinisignPublicKey& key) {
     auto file = read_signature_file(signature, key);
     if (!file) return file.error();
     const std::string& sig = file.value().signature;
-    std::string_view algorithm = std::string_view(sig).substr(0, 2);
-    std::string message;
-    if (algorithm == "ED") {
-        message.resize(crypto_generichash_BYTES_MAX);
-        crypto_generichash(reinterpret_cast<unsigned char*>(message.data()), message.size(),
-                           reinterpret_cast<const unsigned char*>(data.data()), data.size(),
-                           nullptr, 0);
-    } else if (algorithm == "Ed") {
-        message = std::string(data);
-    } else {
-        return Error{"unknown signature algorithm"};
-    }
+    auto message = signed_message(std::string_view(sig).substr(0, 2), read);
+    if (!message) return message.error();
     if (crypto_sign_verify_detached(reinterpret_cast<const unsigned char*>(sig.data() + 10),
-                                    reinterpret_cast<const unsigned char*>(message.data()),
-                                    message.size(), key.key.data()) != 0)
+                                    reinterpret_cast<const unsigned char*>(message.value().data()),
+                                    message.value().size(), key.key.data()) != 0)
         return Error{"signature does not match the file"};
     if (auto global = check_global_signature(file.value(), key); !global) return global.error();
     return std::move(file.value().trusted_comment);
+}
+
+}  // namespace
+
+Result<std::string> verify_minisign(std::string_view data, std::string_view signature,
+                                    const MinisignPublicKey& key) {
+    return verify_data(
+        [data](const auto& take) {
+            take(data);
+            return true;
+        },
+        signature, key);
+}
+
+Result<std::string> verify_minisign_file(const std::filesystem::path& path,
+                                         std::string_view signature, const MinisignPublicKey& key) {
+    return verify_data(
+        [&path](const auto& take) {
+            std::ifstream in(path, std::ios::binary);
+            std::string buffer(1 << 16, '\0');
+            while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) ||
+                   in.gcount() > 0)
+                take(std::string_view(buffer.data(), static_cast<size_t>(in.gcount())));
+            return in.eof() && !in.bad();
+        },
+        signature, key);
 }
 
 }  // namespace vespane::desktop

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,11 @@ Result<MinisignPublicKey> parse_minisign_public_key(std::string_view text);
 /// trusted comment must hold too. Returns the trusted comment; fails with a short reason.
 Result<std::string> verify_minisign(std::string_view data, std::string_view signature,
                                     const MinisignPublicKey& key);
+
+/// The same for the contents of a file, read in pieces: a prehashed signature ("ED", what
+/// minisign makes by default) never holds the file in memory.
+Result<std::string> verify_minisign_file(const std::filesystem::path& path,
+                                         std::string_view signature, const MinisignPublicKey& key);
 
 /// Checks only the global signature, over the signature and its trusted comment, which needs
 /// no file: what the signer vouched for can be read before the file is fetched. Returns the

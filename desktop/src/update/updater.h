@@ -2,6 +2,7 @@
 // offer it, and on consent download, verify, install it over the program's own file, restart.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -31,12 +32,16 @@ struct UpdateUi {
     virtual void restart() = 0;
 };
 
+/// The most an update's file may weigh, whatever its offer states (the program is a few MiB).
+inline constexpr std::uint64_t kMaxUpdateBytes = std::uint64_t{256} << 20;
+
 struct UpdateSettings {
     std::string service_base_url;      // the manifest is <base>/updates/<platform>/latest.json
     std::string public_key;            // minisign public key (see minisign.h for the forms)
     std::string current_version;       // the running version, e.g. "2.4.4"
     std::string platform;              // e.g. "linux-x86_64"
     std::filesystem::path executable;  // the program's own file, replaced by the update
+    std::uint64_t max_download_bytes = kMaxUpdateBytes;
 };
 
 /// The settings for this process: the service at `service_base_url`, the program's public key,
@@ -47,10 +52,12 @@ struct UpdateOffer {
     std::string version;
     std::string url;
     std::string signature;
+    std::optional<std::uint64_t> size{};  // the file's size in bytes, when the manifest states it
 };
 
-/// Reads a manifest: `version` (a semantic version), then `url` and `signature` from
-/// `platforms[platform]` when `platforms` exists, else from the top level.
+/// Reads a manifest: `version` (a semantic version), then `url`, `signature` and the optional
+/// `size` (a non-negative integer) from `platforms[platform]` when `platforms` exists, else
+/// from the top level.
 Result<UpdateOffer> parse_update_manifest(const nlohmann::json& manifest,
                                           std::string_view platform);
 
@@ -66,10 +73,6 @@ std::string offer_message(std::string_view version, std::string_view current);
 /// "Update installed. Vespane will now restart."
 std::string done_message();
 
-/// Replaces `executable` with `bytes` atomically: a new file in the same folder with the old
-/// file's permissions, flushed, then renamed over it. Fails when the folder is not writable.
-Result<void> replace_executable(const std::filesystem::path& executable, std::string_view bytes);
-
 /// How a run ended (for tests; the shell ignores it: every failure is silent).
 enum class UpdateOutcome { NoUpdate, Declined, Failed, Installed };
 
@@ -77,7 +80,9 @@ enum class UpdateOutcome { NoUpdate, Declined, Failed, Installed };
 /// jar; cancelling it at exit releases the task). Never throws; shows nothing on failure.
 /// The update file is the new program itself: an ELF executable, signed with minisign, whose
 /// trusted comment names its version and file (see check_release). The comment is checked
-/// before the user is asked and again once the file is verified.
+/// before the user is asked and again once the file is verified. The file is written beside the
+/// executable as it arrives, never past the offer's size nor `max_download_bytes`, verified
+/// from there and renamed over the executable with its permissions.
 UpdateOutcome run_update_task(const UpdateSettings& settings, HttpClient& client, UpdateUi& ui);
 
 }  // namespace vespane::desktop
