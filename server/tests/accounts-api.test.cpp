@@ -34,7 +34,8 @@ TEST_F(AccountsApi, RegisterSignsInWithASaltAndAStrictCookie) {
     auto me_body = json_of(me);
     EXPECT_EQ(me_body["id"], body["id"]);
     EXPECT_EQ(me_body["email"], "Anna@Example.org");
-    EXPECT_FALSE(me_body.contains("encryptionSalt"));
+    EXPECT_EQ(me_body["encryptionSalt"], body["encryptionSalt"])
+        << "a device that lost its key derives it again with the salt";
     EXPECT_EQ(me->get_header_value("Cache-Control"), "no-store");
 }
 
@@ -151,11 +152,36 @@ TEST_F(AccountsApi, DeleteNeedsThePasswordAndRemovesTheAccount) {
     expect_error(again.get("/api/sync/download"), 404);
 }
 
-TEST_F(AccountsApi, SessionsLastThirtyDays) {
+constexpr long long kDay = 24 * 3600;
+
+TEST_F(AccountsApi, AnUnusedSessionEndsAfterThirtyDays) {
     register_user(browser, "anna@example.org");
-    server.shift_clock(30LL * 24 * 3600 - 60);
-    EXPECT_EQ(browser.get("/api/auth/me")->status, 200);
-    server.shift_clock(30LL * 24 * 3600 + 1);
+    server.shift_clock(10 * kDay);
+    EXPECT_EQ(browser.get("/api/auth/me")->status, 200) << "a use in the first half";
+    server.shift_clock(30 * kDay + 1);
+    expect_error(browser.get("/api/auth/me"), 401, "Not signed in");
+}
+
+TEST_F(AccountsApi, ASessionUsedInTheSecondHalfOfItsLifeIsRenewed) {
+    register_user(browser, "anna@example.org");
+    std::string first_cookie = browser.cookie();
+    server.shift_clock(14 * kDay);
+    auto early = browser.get("/api/auth/me");
+    ASSERT_EQ(early->status, 200);
+    EXPECT_FALSE(early->has_header("Set-Cookie")) << "the first half of its life renews nothing";
+
+    server.shift_clock(16 * kDay);
+    auto late = browser.get("/api/sync/download");
+    ASSERT_EQ(late->status, 404) << late->body;
+    EXPECT_EQ(late->get_header_value("Set-Cookie"),
+              first_cookie + "; Path=/; Max-Age=2592000; HttpOnly; SameSite=Strict")
+        << "the same token, set again for 30 days";
+    auto again = browser.get("/api/auth/me");
+    EXPECT_FALSE(again->has_header("Set-Cookie")) << "renewed once, not on every use";
+
+    server.shift_clock(16 * kDay + 30 * kDay - 60);
+    EXPECT_EQ(browser.get("/api/auth/me")->status, 200) << "30 days from the renewal";
+    server.shift_clock(16 * kDay + 30 * kDay - 60 + 30 * kDay + 1);
     expect_error(browser.get("/api/auth/me"), 401, "Not signed in");
 }
 

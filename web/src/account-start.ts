@@ -9,7 +9,9 @@ import { connectSettingsAccount, type SettingsContext } from './screens/settings
 import { syncButtons } from './screens/settings/sync-buttons';
 import type { AccountStartSeam } from './start-up';
 import { showToast } from './ui/toast';
-import { isSignedIn } from './account/services/account-state';
+import { isServiceUnreachable, isSignedIn } from './account/services/account-state';
+import { cryptoService } from './account/services/crypto-service';
+import { refreshAccountChip } from './ui/account-chip';
 import { connectBannerBackup, updateAuthBanner } from './account/views/auth-banner';
 import { saveBackupFromPrompt } from './files/backup-prompt';
 import { authService } from './account/services/auth-service';
@@ -21,11 +23,7 @@ async function uploadAfterChange(): Promise<void> {
     await syncService.upload();
   } catch (error) {
     if (!(error instanceof NoKeyError)) throw error;
-    showToast(
-      'Not backed up: sign out and sign in again to restore your encryption key',
-      'error',
-      6000,
-    );
+    showToast('Not backed up: enter your password in Settings to resume sync', 'error', 6000);
   }
 }
 
@@ -62,10 +60,14 @@ export function connectAccountToPage(): AccountStartSeam {
   });
   connectSettings();
   connectBannerBackup(saveBackupFromPrompt);
+  // A key set or removed in another window (sign-in, reset, sign-out) changes what the banner says.
+  cryptoService.onKeyChangedElsewhere(updateAuthBanner);
   return {
     state: () => authService.state,
     checkAuth: () => authService.checkAuth(),
     updateAuthBanner,
+    refreshAccount: refreshAccountChip,
+    serviceUnreachable: isServiceUnreachable,
     isSignedIn,
     mergeWithServer: () => syncService.mergeWithServer(),
     flushPending: () => syncService.flushPending(),

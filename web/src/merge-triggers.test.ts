@@ -24,19 +24,19 @@ describe('runMerge', () => {
   });
 
   it.each([
-    [3, true, 1],
-    [0, true, 0],
-    [new Error('offline'), true, 0],
-    [5, false, 0],
+    [3, true],
+    [0, true],
+    [new Error('offline'), true],
+    [5, false],
   ])(
-    'with pulled %s and signed in %s renders again %i times',
-    async (pulled, signedIn, renders) => {
+    'with pulled %s and signed in %s merges only when signed in and never changes the route',
+    async (pulled, signedIn) => {
       const listener = vi.fn();
       window.addEventListener('hashchange', listener);
       const account = seam(pulled, signedIn);
       await runMerge(account);
       window.removeEventListener('hashchange', listener);
-      expect(listener).toHaveBeenCalledTimes(renders);
+      expect(listener).not.toHaveBeenCalled();
       expect(account.mergeWithServer).toHaveBeenCalledTimes(signedIn ? 1 : 0);
     },
   );

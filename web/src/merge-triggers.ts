@@ -4,19 +4,21 @@
 /** What the account side supplies for merging; absent while there is no account code. */
 export interface MergeSeam {
   isSignedIn(): boolean;
-  /** Resolves with how many observations the merge took from the service. */
-  mergeWithServer(): Promise<{ pulled: number }>;
+  /** Merges; the days it takes from the service announce themselves, so screens redraw. */
+  mergeWithServer(): Promise<unknown>;
   flushPending(): Promise<unknown>;
 }
 
 export const visibilityMergeInterval = 30_000;
 
-/** Merges when signed in; a merge that brought in days renders the current screen again. */
+/**
+ * Merges when signed in. Days the merge takes are announced like any saved day, so only screens
+ * that show days draw again; a route change here would re-run pages such as e-mail verification.
+ */
 export async function runMerge(seam: MergeSeam): Promise<void> {
   if (!seam.isSignedIn()) return;
   try {
-    const { pulled } = await seam.mergeWithServer();
-    if (pulled > 0) window.dispatchEvent(new HashChangeEvent('hashchange'));
+    await seam.mergeWithServer();
   } catch {
     // The sync code reports its own failures; the frame stays as it is.
   }

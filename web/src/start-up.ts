@@ -1,8 +1,9 @@
 // The page's start-up: runs once when the script loads; each step waits for the one before.
 import { todayKey, type Settings } from './core';
 import { cycleService, settingsService } from './core/store';
-import { installMergeTriggers, runMerge, type MergeSeam } from './merge-triggers';
+import { installMergeTriggers, runMerge } from './merge-triggers';
 import { redrawOnDayChanges, registerRoutes } from './routes';
+import { installSessionRecheck, type RecheckSeam } from './session-recheck';
 import { openObservationDialog } from './ui/entry-dialog/entry-dialog';
 import { setAccountStateReader, type ChipAccountState } from './ui/account-chip';
 import { el } from './ui/dom';
@@ -12,12 +13,8 @@ import { applyTheme } from './ui/theme';
 import { showWelcomeNotice, welcomeAcknowledged } from './ui/welcome-notice';
 
 /** What the account code supplies at start; without it the user is signed out and nothing merges. */
-export interface AccountStartSeam extends MergeSeam {
+export interface AccountStartSeam extends RecheckSeam {
   state(): ChipAccountState;
-  /** Asks the service whether a session exists and updates the state. */
-  checkAuth(): Promise<unknown>;
-  /** Shows or removes the signed-out reminder under the header. */
-  updateAuthBanner(): void;
 }
 
 export interface StartOptions {
@@ -83,5 +80,8 @@ export async function startApp(app: HTMLElement, options: StartOptions = {}): Pr
   if (welcomeAcknowledged()) consent();
   else void showWelcomeNotice().then(consent);
   if (account?.isSignedIn()) await runMerge(account);
-  if (account) installMergeTriggers(account);
+  if (account) {
+    installMergeTriggers(account);
+    installSessionRecheck(account);
+  }
 }

@@ -11,14 +11,20 @@ NewSession new_session(int64_t now) {
     return {token, {token_hash(token), now + kSessionLifetimeMs}};
 }
 
-std::optional<int64_t> session_account(ServiceContext& ctx,
-                                       const std::optional<std::string>& token) {
+std::optional<LiveSession> live_session(ServiceContext& ctx,
+                                        const std::optional<std::string>& token) {
     if (!token || !is_token_shaped(*token)) return std::nullopt;
-    return ctx.store.session_account(token_hash(*token), ctx.clock.now_ms());
+    std::string hash = token_hash(*token);
+    int64_t now = ctx.clock.now_ms();
+    auto account = ctx.store.session_account(hash, now);
+    if (!account) return std::nullopt;
+    bool renewed =
+        ctx.store.extend_session(hash, now, now + kSessionLifetimeMs / 2, now + kSessionLifetimeMs);
+    return LiveSession{*account, renewed};
 }
 
-Result<int64_t> require_account(ServiceContext& ctx, const std::optional<std::string>& token) {
-    if (auto id = session_account(ctx, token)) return *id;
+Result<LiveSession> require_session(ServiceContext& ctx, const std::optional<std::string>& token) {
+    if (auto session = live_session(ctx, token)) return *session;
     return errors::kNotSignedIn;
 }
 

@@ -20,12 +20,19 @@ struct NewSession {
 /// A fresh session token valid for 30 days from `now`.
 NewSession new_session(int64_t now);
 
-/// The account of a live session, or the "Not signed in" error.
-Result<int64_t> require_account(ServiceContext& ctx, const std::optional<std::string>& token);
+/// A live session's account, and whether this use renewed the session: a session used in the
+/// second half of its life lasts 30 days from now again, and its cookie must be sent again.
+struct LiveSession {
+    int64_t account_id = 0;
+    bool renewed = false;
+};
 
-/// The account of a live session, if any.
-std::optional<int64_t> session_account(ServiceContext& ctx,
-                                       const std::optional<std::string>& token);
+/// The live session of the token (renewed when due), or the "Not signed in" error.
+Result<LiveSession> require_session(ServiceContext& ctx, const std::optional<std::string>& token);
+
+/// The live session of the token (renewed when due), if any.
+std::optional<LiveSession> live_session(ServiceContext& ctx,
+                                        const std::optional<std::string>& token);
 
 /// Ends the session (if it exists).
 void end_session(ServiceContext& ctx, const std::optional<std::string>& token);

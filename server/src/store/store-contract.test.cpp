@@ -100,6 +100,18 @@ TEST_P(StoreContract, TakenEmailKeyCreatesNothing) {
         << "the failed transaction left no session";
 }
 
+TEST_P(StoreContract, ExtendingASessionMovesOnlyALiveOneThatEndsSoon) {
+    int64_t id = add_account("anna@example.org");
+    const std::string session = "sanna@example.org";
+    EXPECT_FALSE(m_store->extend_session(session, 0, 900, 5000)) << "ends at 1000: not due";
+    EXPECT_FALSE(m_store->extend_session("unknown", 0, 2000, 5000));
+    EXPECT_FALSE(m_store->extend_session(session, 1000, 2000, 5000)) << "already ended";
+    EXPECT_TRUE(m_store->extend_session(session, 600, 1100, 5000));
+    EXPECT_FALSE(m_store->extend_session(session, 600, 1100, 9000)) << "a second use waits";
+    EXPECT_EQ(m_store->session_account(session, 4999), id);
+    EXPECT_FALSE(m_store->session_account(session, 5000).has_value());
+}
+
 TEST_P(StoreContract, MailTokensAreSingleUseAndExpire) {
     int64_t id = add_account("anna@example.org");
     EXPECT_EQ(m_store->take_mail_token(MailTokenKind::PasswordReset, "v-anna@example.org", 0),

@@ -85,6 +85,10 @@ public:
     virtual void add_session(int64_t account_id, const TokenGrant& session) = 0;
     /// The account of a session that exists and has not expired at `now`.
     virtual std::optional<int64_t> session_account(const std::string& token_hash, int64_t now) = 0;
+    /// Moves the expiry of a session live at `now` that ends before `ends_before` to
+    /// `expires_at`, in one statement so that concurrent uses renew it once; true when it moved.
+    virtual bool extend_session(const std::string& token_hash, int64_t now, int64_t ends_before,
+                                int64_t expires_at) = 0;
     virtual void delete_session(const std::string& token_hash) = 0;
 
     /// Replaces the account's tokens of this kind by the given one.

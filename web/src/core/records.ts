@@ -21,7 +21,8 @@ export interface Observation {
   notes?: string;
   stamp: StampName;
   cycleId?: number;
-  updatedAt: string;
+  /** When the day was last changed; absent on days from old backups, which then lose every merge. */
+  updatedAt?: string;
 }
 
 /** One menstrual cycle, derived from the observations. `endDate` is exclusive. */

@@ -105,9 +105,11 @@ function checkCycle(record: unknown, i: number): void {
 /**
  * The observation as it will be stored: members of the chart's own record that hold a value of
  * the wrong kind are dropped (or false where the record needs one), so that no file can stop the
- * chart from evaluating and drawing; other members are kept as the file gives them.
+ * chart from evaluating and drawing; other members are kept as the file gives them. A missing
+ * change time stays missing: an import time would make a day of an old backup newer than the
+ * edits made since on other devices.
  */
-function observationRecord(record: Json, importedAt: string): Observation {
+function observationRecord(record: Json): Observation {
   const stored: Json = { ...record };
   delete stored.id;
   for (const flag of ['brown', 'isCycleStart']) {
@@ -123,7 +125,8 @@ function observationRecord(record: Json, importedAt: string): Observation {
     stored.stampOverride !== 'yellowBaby'
   )
     delete stored.stampOverride;
-  if (typeof stored.updatedAt !== 'string') stored.updatedAt = importedAt;
+  if (isPresent(stored, 'updatedAt') && typeof stored.updatedAt !== 'string')
+    delete stored.updatedAt;
   return stored as unknown as Observation;
 }
 
@@ -134,7 +137,7 @@ function cycleRecord(record: Json): Cycle {
 }
 
 /** Checks a parsed backup in the order the messages promise and returns its records, or throws an ImportError. */
-export function checkBackup(data: unknown, importedAt: string): CheckedBackup {
+export function checkBackup(data: unknown): CheckedBackup {
   if (!isPlainObject(data) || !isPresent(data, 'version') || !isPresent(data, 'observations'))
     throw new ImportError('Invalid export file format');
   const { observations, cycles } = data;
@@ -147,17 +150,17 @@ export function checkBackup(data: unknown, importedAt: string): CheckedBackup {
   cycleList.forEach((record, i) => checkCycle(record, i));
   return {
     cycles: (cycleList as Json[]).map(cycleRecord),
-    observations: (observations as Json[]).map((record) => observationRecord(record, importedAt)),
+    observations: (observations as Json[]).map(observationRecord),
   };
 }
 
 /** Parses and checks a backup file's text. */
-export function parseBackup(text: string, importedAt: string): CheckedBackup {
+export function parseBackup(text: string): CheckedBackup {
   let data: unknown;
   try {
     data = JSON.parse(text);
   } catch {
     throw new ImportError('File is not valid JSON');
   }
-  return checkBackup(data, importedAt);
+  return checkBackup(data);
 }

@@ -10,7 +10,7 @@ export interface ImportCounts {
 
 /** Imports a backup file's text; fails with a message for the user and then writes nothing. */
 export async function importJSON(text: string): Promise<ImportCounts> {
-  const backup = parseBackup(text, new Date().toISOString());
+  const backup = parseBackup(text);
   const counts = await chartStore.addMissing(backup);
   await cycleService.evaluateCycles();
   return counts;

@@ -42,7 +42,7 @@ test('a session the service refused shows the banner naming her e-mail and remov
   await expect(page.locator('#auth-reminder-banner')).toHaveCount(0);
 });
 
-test('a start without the service shows no banner and keeps the key; sign-out keeps the last e-mail', async ({
+test('a start without the service shows only the offline banner and keeps the key; sign-out keeps the last e-mail', async ({
   page,
 }) => {
   await openReturning(page);
@@ -52,7 +52,9 @@ test('a start without the service shows no banner and keeps the key; sign-out ke
   await page.reload();
   await page.goto('/#/settings');
   await expect(page.getByRole('button', { name: 'Sign In' })).toBeVisible();
-  await expect(page.locator('#auth-reminder-banner')).toHaveCount(0);
+  await expect(page.locator('#auth-reminder-banner')).toHaveText(
+    /^Can’t reach the Vespane service right now\./,
+  );
   await expect(page.getByText('You’ve been signed out')).toHaveCount(0);
   expect(await stored(page, 'e2eKey')).toBe(key);
 
@@ -78,7 +80,9 @@ test('with a session but no key nothing is uploaded and she is told to sign in a
     if (request.url().endsWith('/api/sync/upload')) uploads++;
   });
   await saveToday(page);
-  await expect(page.getByText('Not backed up: sign out and sign in again')).toBeVisible();
+  await expect(
+    page.getByText('Not backed up: enter your password in Settings to resume sync'),
+  ).toBeVisible();
   await page.goto('/#/settings');
   await page.getByRole('button', { name: 'Upload to Server' }).click();
   await expect(page.getByText('No encryption key available')).toBeVisible();

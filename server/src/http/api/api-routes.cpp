@@ -38,12 +38,23 @@ void sign_out(ServiceContext& ctx, Response& res) {
     send_json(res, 200, {{"ok", true}});
 }
 
+// A renewed session's cookie is sent again with its new lifetime; a later Set-Cookie of the
+// route (sign-out) replaces it.
+void keep_renewed(ServiceContext& ctx, Response& res, const std::optional<std::string>& token,
+                  const LiveSession& session) {
+    if (session.renewed && token) {
+        res.set_header("Set-Cookie", session_cookie(*token, ctx.settings.secure_cookies()));
+    }
+}
+
 // Runs `then` with the signed-in account, or answers 401.
 template <typename Then>
 void with_account(ServiceContext& ctx, const Request& req, Response& res, Then then) {
-    auto account = require_account(ctx, session_token(req));
-    if (!account) return send_error(res, account.error());
-    then(account.value());
+    auto token = session_token(req);
+    auto session = require_session(ctx, token);
+    if (!session) return send_error(res, session.error());
+    keep_renewed(ctx, res, token, session.value());
+    then(session.value().account_id);
 }
 
 void register_route(ServiceContext& ctx, const Request& req, Response& res) {
@@ -66,7 +77,7 @@ void me_route(ServiceContext& ctx, const Request& req, Response& res) {
     with_account(ctx, req, res, [&](int64_t id) {
         auto account = current_account(ctx, id);
         if (!account) return send_error(res, account.error());
-        send_json(res, 200, account_json(account.value(), false));
+        send_json(res, 200, account_json(account.value(), true));
     });
 }
 
@@ -195,7 +206,13 @@ void health_route(ServiceContext& ctx, const Request&, Response& res) {
 void feedback_route(ServiceContext& ctx, const Request& req, Response& res) {
     auto request = parse_feedback(req.body);
     if (!request) return send_error(res, request.error());
-    auto account = session_account(ctx, session_token(req));
+    auto token = session_token(req);
+    auto session = live_session(ctx, token);
+    std::optional<int64_t> account;
+    if (session) {
+        keep_renewed(ctx, res, token, *session);
+        account = session->account_id;
+    }
     auto sent = submit_feedback(ctx, request.value(), account, req.client);
     if (!sent) return send_error(res, sent.error());
     send_json(res, 201, {{"ok", true}});

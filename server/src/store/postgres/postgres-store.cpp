@@ -170,6 +170,17 @@ std::optional<int64_t> PostgresStore::session_account(const std::string& token_h
     });
 }
 
+bool PostgresStore::extend_session(const std::string& token_hash, int64_t now, int64_t ends_before,
+                                   int64_t expires_at) {
+    return with_connection([&](PgConnection& db) {
+        return db.run(
+                     "UPDATE sessions SET expires_at = $1 WHERE token_hash = $2 AND "
+                     "expires_at > $3 AND expires_at < $4 RETURNING account_id",
+                     {expires_at, token_hash, now, ends_before})
+                   .count() > 0;
+    });
+}
+
 void PostgresStore::delete_session(const std::string& token_hash) {
     with_connection([&](PgConnection& db) {
         db.run("DELETE FROM sessions WHERE token_hash = $1", {token_hash});

@@ -128,6 +128,16 @@ std::optional<int64_t> SqliteStore::session_account(const std::string& token_has
     return read.column_int(0);
 }
 
+bool SqliteStore::extend_session(const std::string& token_hash, int64_t now, int64_t ends_before,
+                                 int64_t expires_at) {
+    Lease db(*this);
+    Statement extend(*db,
+                     "UPDATE sessions SET expires_at = ? WHERE token_hash = ? AND expires_at > ? "
+                     "AND expires_at < ?");
+    extend.bind(1, expires_at).bind(2, token_hash).bind(3, now).bind(4, ends_before).run();
+    return sqlite3_changes((*db).handle()) > 0;
+}
+
 void SqliteStore::delete_session(const std::string& token_hash) {
     Lease db(*this);
     Statement(*db, "DELETE FROM sessions WHERE token_hash = ?").bind(1, token_hash).run();

@@ -27,6 +27,8 @@ public:
     void delete_account(int64_t account_id) override;
     void add_session(int64_t account_id, const TokenGrant& session) override;
     std::optional<int64_t> session_account(const std::string& token_hash, int64_t now) override;
+    bool extend_session(const std::string& token_hash, int64_t now, int64_t ends_before,
+                        int64_t expires_at) override;
     void delete_session(const std::string& token_hash) override;
     void replace_mail_token(int64_t account_id, MailTokenKind kind,
                             const TokenGrant& token) override;

@@ -1,4 +1,5 @@
-// The in-memory session: who is signed in, and whether the service refused the last session check.
+// The in-memory session: who is signed in, whether the service refused the last session check, and
+// whether the last check could not reach the service.
 // The state is replaced as a whole, so a reader sees either the old or the new session.
 
 export interface AccountState {
@@ -31,4 +32,15 @@ export function isSessionExpired(): boolean {
 
 export function setSessionExpired(expired: boolean): void {
   sessionExpired = expired;
+}
+
+let serviceUnreachable = false;
+
+/** True while the last session check got no answer from the service it could trust. */
+export function isServiceUnreachable(): boolean {
+  return serviceUnreachable;
+}
+
+export function setServiceUnreachable(unreachable: boolean): void {
+  serviceUnreachable = unreachable;
 }

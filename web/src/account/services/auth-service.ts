@@ -1,17 +1,20 @@
 // The account session on the service: session check, sign-in, registration, profile, e-mail
 // verification, password reset, sign-out and deletion. Signing in also derives the account key.
 import { isPlainObject } from '../../core/plain-object';
+import { observationService, syncFailedMessage } from '../../core/store';
 import { showToast } from '../../ui/toast';
 import { forgetAccount, forgetExpectedSignIn, rememberAccount } from './account-hints';
 import {
   accountState,
   isSessionExpired,
   setAccountState,
+  setServiceUnreachable,
   setSessionExpired,
   type AccountState,
 } from './account-state';
 import { cryptoService } from './crypto-service';
 import { callService, requestService } from './service-api';
+import { markBackupRemovedByReset } from './sync-markers';
 import { syncService } from './sync-service';
 
 type Answer = Record<string, unknown>;
@@ -45,26 +48,33 @@ function signOutLocally(): void {
   cryptoService.clearKey();
 }
 
-/** Asks the service whether the session cookie is still accepted; never fails. */
+/** The one answer that ends a session: the service refused the cookie. */
+const refused = 401;
+
+/**
+ * Asks the service whether the session cookie is still accepted; never fails. Only a refusal
+ * signs out: a fault of the service (5xx), a request that cannot be sent, or an answer that is
+ * not the account (a proxy's error page, a captive portal) keeps the state and the key, and
+ * marks the service unreachable so that the check runs again later.
+ */
 async function checkAuth(): Promise<AccountState> {
   const answer = await callService('GET', '/api/auth/me').catch(() => undefined);
-  // A success without a JSON object did not come from the service (a static host's fallback
-  // page, a captive portal): it counts as not reaching it.
-  const body = answer?.ok && isPlainObject(answer.body) ? answer.body : undefined;
-  if (!answer || (answer.ok && !body)) {
-    // Offline or unreachable: signed out for this run, key and hints kept, no notice.
-    setAccountState({ loggedIn: false });
-    setSessionExpired(false);
-    return accountState();
-  }
-  if (!body) {
+  if (answer?.status === refused) {
     signOutLocally();
     setSessionExpired(true);
+    setServiceUnreachable(false);
+    return accountState();
+  }
+  const body = answer?.ok && isPlainObject(answer.body) ? answer.body : undefined;
+  if (!body) {
+    setSessionExpired(false);
+    setServiceUnreachable(true);
     return accountState();
   }
   const state = signedIn(body);
   setAccountState(state);
   setSessionExpired(false);
+  setServiceUnreachable(false);
   rememberAccount(state.email, state.firstName);
   return state;
 }
@@ -110,11 +120,29 @@ async function forgotPassword(email: string): Promise<void> {
   await requestService('POST', '/api/auth/forgot-password', 'Request failed', { body: { email } });
 }
 
+/**
+ * The reset drops the account's copy (nobody could read it under the new password). A device
+ * that holds days puts its copy back at once; one without days says that the backup is gone.
+ */
+async function restoreCopyAfterReset(): Promise<void> {
+  if ((await observationService.count()) === 0) {
+    markBackupRemovedByReset();
+    return;
+  }
+  try {
+    await syncService.upload();
+  } catch {
+    showToast(syncFailedMessage, 'error');
+  }
+}
+
 async function resetPassword(token: string, password: string): Promise<void> {
   const answer = await requestService('POST', '/api/auth/reset-password', 'Reset failed', {
     body: { token, password },
   });
-  if (answer.id !== undefined) await openSession(answer, password, false);
+  if (answer.id === undefined) return;
+  await openSession(answer, password, false);
+  await restoreCopyAfterReset();
 }
 
 /** Ends the session; the device signs out even when the request cannot be sent. */

@@ -14,10 +14,15 @@ import { NoKeyError } from '../../core/crypto/no-key-error';
 const keyStorage = 'e2eKey';
 const iterations = 600_000;
 
-let memoryKey: CryptoKey | undefined;
+/**
+ * The stored key is the one truth for every window of the profile: another window may replace
+ * it (a password reset) or remove it (a sign-out) at any moment, so each use reads the stored
+ * text and memory only keeps the key loaded from that exact text.
+ */
+let loaded: { stored: string; key: CryptoKey } | undefined;
 
-/** Derives the account key from the password exactly as typed and the service's Base64 salt, and keeps it. */
-async function deriveAndStoreKey(password: string, salt: string): Promise<void> {
+/** Derives a key from the password exactly as typed and the service's Base64 salt, without keeping it. */
+async function deriveKeyBytes(password: string, salt: string): Promise<Uint8Array> {
   const material = await crypto.subtle.importKey(
     'raw',
     new TextEncoder().encode(password),
@@ -30,32 +35,47 @@ async function deriveAndStoreKey(password: string, salt: string): Promise<void> 
     material,
     256,
   );
-  const raw = new Uint8Array(bits);
-  memoryKey = await importAesKey(raw);
+  return new Uint8Array(bits);
+}
+
+/** Derives the account key and keeps it for every window of the profile. */
+async function deriveAndStoreKey(password: string, salt: string): Promise<void> {
+  storeKeyBytes(await deriveKeyBytes(password, salt));
+}
+
+function storeKeyBytes(raw: Uint8Array): void {
   localStorage.setItem(keyStorage, bytesToBase64(raw));
 }
 
-/** The account key, loaded from storage on first use; a stored value that does not load is removed. */
+/** The account key stored now; a stored value that does not load is removed. */
 async function getKey(): Promise<CryptoKey | undefined> {
-  if (memoryKey) return memoryKey;
   const stored = localStorage.getItem(keyStorage);
   if (stored === null) return undefined;
+  if (loaded?.stored === stored) return loaded.key;
   try {
-    memoryKey = await importAesKey(base64ToBytes(stored));
-    return memoryKey;
+    const key = await importAesKey(base64ToBytes(stored));
+    loaded = { stored, key };
+    return key;
   } catch {
-    localStorage.removeItem(keyStorage);
+    if (localStorage.getItem(keyStorage) === stored) localStorage.removeItem(keyStorage);
     return undefined;
   }
 }
 
 function clearKey(): void {
-  memoryKey = undefined;
+  loaded = undefined;
   localStorage.removeItem(keyStorage);
 }
 
 function hasKey(): boolean {
-  return memoryKey !== undefined || localStorage.getItem(keyStorage) !== null;
+  return localStorage.getItem(keyStorage) !== null;
+}
+
+/** Calls `listener` when another window stores or removes the account key. */
+function onKeyChangedElsewhere(listener: () => void): void {
+  window.addEventListener('storage', (event) => {
+    if (event.key === keyStorage || event.key === null) listener();
+  });
 }
 
 async function requireKey(): Promise<CryptoKey> {
@@ -65,7 +85,10 @@ async function requireKey(): Promise<CryptoKey> {
 }
 
 export const cryptoService = {
+  deriveKeyBytes,
   deriveAndStoreKey,
+  storeKeyBytes,
+  onKeyChangedElsewhere,
   getKey,
   clearKey,
   hasKey,

@@ -1,7 +1,13 @@
 // Reading the service's copy, comparing it with the device, merging day by day and replacing the
 // device's data with it.
 import type { DateKey, Observation } from '../../core';
-import { chartStore, cycleService, observationService } from '../../core/store';
+import { isPlainObject } from '../../core/plain-object';
+import {
+  announceDaysChanged,
+  chartStore,
+  cycleService,
+  observationService,
+} from '../../core/store';
 import { isSignedIn } from './account-state';
 import { cryptoService } from './crypto-service';
 import { callService, errorText } from './service-api';
@@ -30,17 +36,38 @@ export interface MergeResult {
 export const encryptedWithoutKeyMessage =
   'Please sign out and back in to access your encrypted data';
 
-/** The service's copy, decrypted when it is encrypted; undefined when the service holds none. */
+const unreadableAnswer = 'Could not read server data';
+
+/**
+ * The service's copy, decrypted when it is encrypted; undefined when the service holds none. An
+ * answer that is not a copy (an error page, a cut-off body, another shape) fails: read as an
+ * empty copy, it would let a download empty the device.
+ */
 export async function fetchRemote(): Promise<RemoteSnapshot | undefined> {
   const answer = await callService('GET', '/api/sync/download');
   if (answer.status === 404) return undefined;
-  if (!answer.ok) throw new Error(errorText(answer, 'Could not read server data'));
-  const body = (answer.body ?? {}) as Record<string, unknown>;
-  if (body.e2e !== true) return parseRemoteSnapshot(body, body.updatedAt);
+  if (!answer.ok) throw new Error(errorText(answer, unreadableAnswer));
+  const body = answer.body;
+  if (!isPlainObject(body)) throw new Error(unreadableAnswer);
+  if (body.e2e !== true) return copyOf(body, body.updatedAt);
   if (!cryptoService.hasKey()) throw new Error(encryptedWithoutKeyMessage);
   if (typeof body.encryptedData !== 'string') throw new Error('Invalid encrypted data format');
   const plain = await cryptoService.decrypt(body.encryptedData);
-  return parseRemoteSnapshot(JSON.parse(plain), body.updatedAt);
+  let copy: unknown;
+  try {
+    copy = JSON.parse(plain);
+  } catch {
+    throw new Error(unreadableAnswer);
+  }
+  return copyOf(copy, body.updatedAt);
+}
+
+/** Every copy the service keeps lists its days, even when there are none. */
+function copyOf(copy: unknown, updatedAt: unknown): RemoteSnapshot {
+  if (!isPlainObject(copy) || !Array.isArray(copy.observations)) {
+    throw new Error(unreadableAnswer);
+  }
+  return parseRemoteSnapshot(copy, updatedAt);
 }
 
 export async function diffWithServer(): Promise<ServerDiff> {
@@ -75,14 +102,29 @@ const withoutId = ({ id: _id, ...day }: Observation): Observation => day;
  * Takes the copy's newer days in one transaction that also reads the device's days, so a day
  * saved meanwhile is weighed too; returns how many days moved each way.
  */
-async function pullNewerDays(remote: RemoteSnapshot): Promise<{ pulled: number; pushed: number }> {
+async function pullNewerDays(
+  remote: RemoteSnapshot,
+): Promise<{ pulled: DateKey[]; pushed: number }> {
   const writes = await chartStore.mergeDays((stored) => {
     const plan = planMerge(stored, remote.observations);
     const add = plan.toAdd.map(withoutId);
     const replace = plan.toReplace.map(({ localId, day }) => ({ ...withoutId(day), id: localId }));
     return { add, replace, pushed: plan.pushed };
   });
-  return { pulled: writes.add.length + writes.replace.length, pushed: writes.pushed };
+  return {
+    pulled: [...writes.add, ...writes.replace].map((day) => day.date),
+    pushed: writes.pushed,
+  };
+}
+
+/**
+ * Uploads the merged days. Once days were pulled the merge has done its part: a failed upload is
+ * then left to its own pending mark and retries instead of failing the merge.
+ */
+async function pushAfterPull(pulled: number): Promise<void> {
+  const sent = upload();
+  if (pulled === 0) return sent;
+  await sent.catch((error: unknown) => console.error(error));
 }
 
 /** One merge, not serialised; see `syncService.mergeWithServer`. */
@@ -95,13 +137,18 @@ export async function mergeOnce(): Promise<MergeResult> {
     await upload();
     return { pulled: 0, pushed: local, inSync: false };
   }
-  const { pulled, pushed } = await pullNewerDays(remote);
+  const { pulled: pulledDays, pushed } = await pullNewerDays(remote);
+  const pulled = pulledDays.length;
   if (pulled === 0 && pushed === 0) {
     markSynced();
     return { pulled, pushed, inSync: true };
   }
-  if (pulled > 0) await cycleService.evaluateCycles();
-  if (pushed > 0) await upload();
+  if (pulled > 0) {
+    await cycleService.evaluateCycles();
+    // Every window shows the pulled days now, whatever the upload below does.
+    announceDaysChanged(pulledDays);
+  }
+  if (pushed > 0) await pushAfterPull(pulled);
   markSynced();
   return { pulled, pushed, inSync: false };
 }

@@ -1,24 +1,38 @@
-// The signed-out reminder under the header: shown when the service ended a session this device
-// expected, until she signs in again or closes it for the rest of the browsing session.
+// The account's notice under the header: signed out by the service, signed in without the key, or
+// the service out of reach; shown until the cause is gone or she closes it for the browsing session.
 import '../../styles/account.css';
 import { el } from '../../ui/dom';
 import { navigate } from '../../ui/router';
 import { lastAccount, signInExpected } from '../services/account-hints';
-import { isSessionExpired, isSignedIn } from '../services/account-state';
+import { isServiceUnreachable, isSessionExpired, isSignedIn } from '../services/account-state';
+import { cryptoService } from '../services/crypto-service';
 
 const bannerId = 'auth-reminder-banner';
-const dismissedKey = 'authReminderDismissed';
 
-function bannerWanted(): boolean {
-  return (
-    signInExpected() &&
-    !isSignedIn() &&
-    isSessionExpired() &&
-    sessionStorage.getItem(dismissedKey) !== '1'
-  );
+type BannerForm = 'signed-out' | 'no-key' | 'offline';
+
+/** Each form is closed on its own, so closing one notice never hides a later, different one. */
+const dismissedKeys: Record<BannerForm, string> = {
+  'signed-out': 'authReminderDismissed',
+  'no-key': 'resumeSyncDismissed',
+  offline: 'serviceNoticeDismissed',
+};
+
+export const resumeSyncLabel = 'Enter your password to resume sync';
+
+function currentForm(): BannerForm | undefined {
+  if (!signInExpected()) return undefined;
+  if (isServiceUnreachable()) return 'offline';
+  if (isSignedIn()) return cryptoService.hasKey() ? undefined : 'no-key';
+  return isSessionExpired() ? 'signed-out' : undefined;
 }
 
-function bannerText(): HTMLElement {
+function bannerWanted(): BannerForm | undefined {
+  const form = currentForm();
+  return form && sessionStorage.getItem(dismissedKeys[form]) !== '1' ? form : undefined;
+}
+
+function signedOutText(): HTMLElement {
   const { email } = lastAccount();
   const text = el('span', { class: 'auth-banner-text' }, 'You’re signed out. ');
   if (email)
@@ -51,17 +65,31 @@ function backUpButton(action: BackupAction): HTMLElement {
   return backUp;
 }
 
-function buildBanner(): HTMLElement {
+function settingsButton(label: string): HTMLElement {
+  return el(
+    'button',
+    { type: 'button', class: 'auth-banner-action', onclick: () => navigate('/settings') },
+    label,
+  );
+}
+
+function formContent(form: BannerForm): (HTMLElement | null)[] {
+  const backUp = saveBackup ? backUpButton(saveBackup) : null;
+  if (form === 'signed-out') return [signedOutText(), backUp, settingsButton('Sign in')];
+  if (form === 'no-key') {
+    const text = 'Sync is paused on this device: it no longer holds your encryption key.';
+    return [el('span', { class: 'auth-banner-text' }, text), settingsButton(resumeSyncLabel)];
+  }
+  const text =
+    'Can’t reach the Vespane service right now. Your changes are kept on this device and sync when it’s back.';
+  return [el('span', { class: 'auth-banner-text' }, text), backUp];
+}
+
+function buildBanner(form: BannerForm): HTMLElement {
   const banner = el(
     'div',
-    { id: bannerId, class: 'auth-banner', role: 'status' },
-    bannerText(),
-    saveBackup ? backUpButton(saveBackup) : null,
-    el(
-      'button',
-      { type: 'button', class: 'auth-banner-action', onclick: () => navigate('/settings') },
-      'Sign in',
-    ),
+    { id: bannerId, class: 'auth-banner', role: 'status', 'data-form': form },
+    ...formContent(form),
     el(
       'button',
       {
@@ -69,7 +97,7 @@ function buildBanner(): HTMLElement {
         class: 'auth-banner-dismiss',
         'aria-label': 'Dismiss',
         onclick: () => {
-          sessionStorage.setItem(dismissedKey, '1');
+          sessionStorage.setItem(dismissedKeys[form], '1');
           banner.remove();
         },
       },
@@ -79,15 +107,14 @@ function buildBanner(): HTMLElement {
   return banner;
 }
 
-/** Shows, keeps or removes the banner by the current session and hints. */
+/** Shows, keeps, changes or removes the banner by the current session, key and hints. */
 export function updateAuthBanner(): void {
   const existing = document.getElementById(bannerId);
-  if (!bannerWanted()) {
-    existing?.remove();
-    return;
-  }
-  if (existing) return;
-  const banner = buildBanner();
+  const form = bannerWanted();
+  if (existing?.dataset.form === form) return;
+  existing?.remove();
+  if (!form) return;
+  const banner = buildBanner(form);
   const header = document.querySelector('.header');
   if (header) header.after(banner);
   else document.getElementById('app')?.prepend(banner);

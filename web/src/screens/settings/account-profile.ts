@@ -4,9 +4,11 @@ import { openDeleteAccountDialog } from '../../account/views/delete-account-dial
 import { authService } from '../../account/services/auth-service';
 import { updateAuthBanner } from '../../account/views/auth-banner';
 import { syncService } from '../../account/services/sync-service';
+import { backupRemovedByReset } from '../../account/services/sync-markers';
 import { refreshAccountChip } from '../../ui/account-chip';
 import { el } from '../../ui/dom';
 import { showToast } from '../../ui/toast';
+import { resumeSyncForm } from './resume-sync-form';
 import { blockButton, settingsCard } from './settings-card';
 import type { SettingsContext } from './settings-context';
 
@@ -36,6 +38,16 @@ function nameField(firstName: string | undefined): HTMLInputElement {
 function lastSynced(): string {
   const time = syncService.getLastSyncTime();
   return `Last synced: ${time ? new Date(time).toLocaleString() : 'Never'}`;
+}
+
+/** After a reset on a device without days, until a device with her days puts the copy back. */
+function removedBackupNotice(): HTMLElement | null {
+  if (!backupRemovedByReset()) return null;
+  return el(
+    'p',
+    { class: 'account-notice account-backup-removed' },
+    'Your backup on the server was removed by the password reset. It returns when a device that has your days signs in.',
+  );
 }
 
 function verifyNotice(): HTMLElement {
@@ -69,6 +81,8 @@ export function accountProfileCard(context: SettingsContext): HTMLElement {
     el('div', { class: 'account-name-row' }, nameField(firstName)),
     el('p', { class: 'account-email' }, email ?? ''),
     el('p', { class: 'account-last-sync' }, lastSynced()),
+    resumeSyncForm(context),
+    removedBackupNotice(),
     emailVerified === true ? null : verifyNotice(),
     el(
       'div',
