@@ -1,6 +1,7 @@
 // Backup, chart file and import of the chart, as the Settings screen and the backup prompts call them.
 import { chartStore, cycleService, observationService } from '../core/store';
 import { backupFileName, backupText, chartFileName } from './backup-file';
+import { noteBackupSaved } from './backup-reminder';
 import { chartCsv } from './chart-csv';
 import { downloadFile, shareOrDownload } from './file-delivery';
 import { importJSON } from './import-backup';
@@ -19,10 +20,15 @@ async function exportCSV(): Promise<string> {
   return chartCsv(cycles, observations);
 }
 
-/** Exports the backup and shares or downloads it; false when the user cancelled the share sheet. */
+/**
+ * Exports the backup and shares or downloads it; false when the user cancelled the share sheet.
+ * A backup handed over restarts the count of the chart's backup reminder.
+ */
 async function downloadBackup(): Promise<boolean> {
   const text = await exportJSON();
-  return shareOrDownload(text, backupFileName(new Date()), 'application/json');
+  const handed = await shareOrDownload(text, backupFileName(new Date()), 'application/json');
+  if (handed) noteBackupSaved(new Date());
+  return handed;
 }
 
 /** Exports the chart file and shares or downloads it. */

@@ -13,6 +13,11 @@ export function setAccountStateReader(reader: () => ChipAccountState): void {
   readAccountState = reader;
 }
 
+/** The account state as the account code reports it (signed out until it is connected). */
+export function accountState(): ChipAccountState {
+  return readAccountState();
+}
+
 /** Brings the header's account chip up to date with the current account state. */
 export function refreshAccountChip(): void {
   const chip = document.querySelector<HTMLButtonElement>('.header-account');

@@ -5,6 +5,7 @@ export { settingsService } from './settings-service';
 export { chartStore, type ChartRecords, type DayWrites } from './chart-store';
 export { observationService, type ObservationInput } from './observation-service';
 export { cycleService } from './cycle-service';
+export { browserMayClearStore, firstDaySavedAt, keepStoreAfterSave } from './browser-storage';
 export type { EvaluationResult } from './evaluate-cycles';
 export { readMonth, readSummary, type MonthRead, type SummaryRead } from './screen-reads';
 export {

@@ -2,7 +2,10 @@
 import { todayKey, type Cycle, type DateKey, type Observation } from '../../core';
 import { cycleService, observationService } from '../../core/store';
 import '../../styles/chart.css';
+import { accountState } from '../../ui/account-chip';
 import { el } from '../../ui/dom';
+import { backupReminderShown } from '../../files/backup-reminder';
+import { backupReminderStrip } from './backup-reminder-strip';
 import { keepingFocus, returnFocus } from '../../ui/focus-keys';
 import { claimRender } from '../../ui/latest-render';
 import { nextTask } from '../../ui/next-task';
@@ -94,7 +97,9 @@ async function renderUserChart(
   const today = todayKey();
   const zoom = readChartZoom();
   const [first, ...later] = rowBatches(cycles, firstRowCount(zoom, window.innerHeight));
+  const remind = backupReminderShown(accountState().loggedIn).catch(() => false);
   const firstDays = await quietly(observationService.getFrom(first!.from, first!.before));
+  const reminder = await remind;
   if (!firstDays || !current()) return;
   const rows = batchRows(cycles, first!, firstDays, today);
   // Cycles after the first batch are closed: their width needs no days.
@@ -109,6 +114,7 @@ async function renderUserChart(
     onPlaceholder: (date) => openObservationDialog({ date }),
   };
   container.append(
+    ...(reminder ? [backupReminderStrip(container)] : []),
     chartLegend(),
     chartToolbar(zoom, (mode) => chooseZoom(container, mode, () => renderChartView(container))),
   );

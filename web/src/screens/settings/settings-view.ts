@@ -3,6 +3,7 @@
 import '../../styles/settings.css';
 import { settingsService } from '../../core/store';
 import type { ChartRenderer } from '../../files/chart-image';
+import { browserStorageNote } from './browser-storage-note';
 import { claimRender } from '../../ui/latest-render';
 import { dataManagementCard } from './data-management-card';
 import { defaultViewCard } from './default-view-card';
@@ -15,6 +16,7 @@ import { themeCard } from './theme-card';
 
 /** The cards in screen order, after those of the account side. */
 const cards: SettingsCard[] = [
+  browserStorageNote,
   dataManagementCard,
   defaultViewCard,
   themeCard,

@@ -1,9 +1,11 @@
 import { describe, expect, it } from 'vitest';
+import { addDays } from '../../core/date-key';
 import {
   cellKinds,
   columnCount,
   columnsNeeded,
   rowExtents,
+  rowPieces,
   sampleRowExtents,
   type CellKind,
 } from './chart-geometry';
@@ -139,5 +141,53 @@ describe('cellKinds', () => {
     ],
   ])('%s', (_name, extents, stamps, columns, expected) => {
     expect(runs(cellKinds(extents, new Set(stamps), columns))).toBe(expected);
+  });
+});
+
+describe('rowPieces', () => {
+  const closed = (length: number) =>
+    rowExtents({ startDate: '2020-01-01', endDate: addDays('2020-01-01', length) }, undefined, '');
+  it.each([
+    ['a cycle within the columns is one piece', closed(29), [1, 29], 366, 'days 1'],
+    [
+      'a breastfeeding cycle of 400 days continues on a second row',
+      closed(400),
+      [1, 200, 400],
+      366,
+      'days 1, days 367',
+    ],
+    [
+      'every row of a long cycle that holds a day is shown',
+      closed(1000),
+      [1, 500, 800],
+      366,
+      'days 1, days 367, days 733',
+    ],
+    [
+      'rows without a recorded day between others fold into one gap',
+      closed(2000),
+      [1, 1900],
+      366,
+      'days 1, gap 367–1830, days 1831',
+    ],
+    [
+      'a mistyped century: the first row, then one gap to its end',
+      closed(36_525),
+      [1],
+      366,
+      'days 1, gap 367–36525',
+    ],
+    [
+      'an open cycle always shows its last row, where today is',
+      rowExtents({ startDate: '2020-01-01' }, '2020-01-02', '2022-06-01'),
+      [1, 2],
+      366,
+      'days 1, gap 367–732, days 733',
+    ],
+  ])('%s', (_name, extents, stamps, columns, expected) => {
+    const pieces = rowPieces(extents, new Set(stamps), columns).map((piece) =>
+      piece.kind === 'days' ? `days ${piece.offset + 1}` : `gap ${piece.from}–${piece.to}`,
+    );
+    expect(pieces.join(', ')).toBe(expected);
   });
 });

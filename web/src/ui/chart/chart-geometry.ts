@@ -6,8 +6,7 @@ import type { Cycle } from '../../core/records';
 export const MIN_COLUMNS = 35;
 /**
  * No chart is drawn wider than a year of columns: one mistyped year would otherwise make every row
- * tens of thousands of cells wide and freeze the page. Days of a longer cycle beyond it are left
- * out of its row (the calendar and the day view still show them).
+ * tens of thousands of cells wide and freeze the page. A longer cycle continues on further rows.
  */
 export const MAX_COLUMNS = 366;
 
@@ -19,6 +18,12 @@ export interface RowExtents {
 }
 
 export type CellKind = 'beyond' | 'stamp' | 'placeholder' | 'blank';
+
+/**
+ * One table row of a cycle: the `columns` days after `offset`, or a gap that folds whole rows
+ * without a recorded day into one line (days `from` to `to`).
+ */
+export type RowPiece = { kind: 'days'; offset: number } | { kind: 'gap'; from: number; to: number };
 
 type RowCycle = Pick<Cycle, 'startDate' | 'endDate'>;
 
@@ -55,15 +60,45 @@ export function columnCount(needs: readonly number[]): number {
   );
 }
 
-/** Kind of every cell 1..N of a row, given the columns that hold a stamp. */
+/** Kind of every cell of a row, the days `offset` + 1 to `offset` + N, given the days that hold a stamp. */
 export function cellKinds(
   extents: RowExtents,
   stampColumns: ReadonlySet<number>,
   columns: number,
+  offset = 0,
 ): CellKind[] {
   const kinds: CellKind[] = [];
-  for (let d = 1; d <= columns; d++) kinds.push(cellKind(extents, stampColumns, d));
+  for (let d = offset + 1; d <= offset + columns; d++)
+    kinds.push(cellKind(extents, stampColumns, d));
   return kinds;
+}
+
+/**
+ * The rows a cycle takes: one of N days, and for a cycle longer than N the rows that continue it.
+ * A continuing row is drawn when it holds a recorded day or is the last of the open cycle (today
+ * or its latest day is there); runs of other rows fold into one gap, so a mistyped year costs a
+ * line rather than a thousand rows of empty days.
+ */
+export function rowPieces(
+  extents: RowExtents,
+  stampColumns: ReadonlySet<number>,
+  columns: number,
+): RowPiece[] {
+  const days = columnsNeeded(extents);
+  const count = Math.max(1, Math.ceil(days / columns));
+  const shown = new Set([0]);
+  // A day outside the cycle's own (only a malformed shared copy has one) starts no row.
+  for (const d of stampColumns) if (d >= 1 && d <= days) shown.add(Math.floor((d - 1) / columns));
+  if (!extents.closed) shown.add(count - 1);
+  const pieces: RowPiece[] = [];
+  let end = 0;
+  for (const p of [...shown].sort((a, b) => a - b)) {
+    if (p * columns > end) pieces.push({ kind: 'gap', from: end + 1, to: p * columns });
+    pieces.push({ kind: 'days', offset: p * columns });
+    end = (p + 1) * columns;
+  }
+  if (days > end) pieces.push({ kind: 'gap', from: end + 1, to: days });
+  return pieces;
 }
 
 function cellKind(extents: RowExtents, stampColumns: ReadonlySet<number>, d: number): CellKind {

@@ -1,5 +1,6 @@
 // The chart table as one tab stop: arrow keys move between its days (stamps and placeholders),
-// as in the grid pattern of WAI-ARIA, so the add button and the navigation stay a Tab away.
+// as in the grid pattern of WAI-ARIA, so the add button and the navigation stay a Tab away. Left
+// and right follow a long cycle from the end of one of its rows to the row that continues it.
 
 /** The days of the chart: stamps, and placeholders where they are buttons. */
 export const daySelector = '.stamp-clickable, .chart-placeholder[role="button"]';
@@ -28,8 +29,9 @@ function target(event: KeyboardEvent, day: HTMLElement, rows: Element[]): HTMLEl
   const r = rows.indexOf(row);
   const days = daysOf(row);
   const i = days.indexOf(day);
-  const rowWithDays = (step: number): HTMLElement[] => {
+  const rowWithDays = (step: number, sameCycle = false): HTMLElement[] => {
     for (let k = r + step; k >= 0 && k < rows.length; k += step) {
+      if (sameCycle && (rows[k] as HTMLElement).dataset.cycle !== row.dataset.cycle) return [];
       const found = daysOf(rows[k]!);
       if (found.length > 0) return found;
     }
@@ -37,9 +39,9 @@ function target(event: KeyboardEvent, day: HTMLElement, rows: Element[]): HTMLEl
   };
   switch (event.key) {
     case 'ArrowLeft':
-      return days[i - 1];
+      return days[i - 1] ?? rowWithDays(-1, true).at(-1);
     case 'ArrowRight':
-      return days[i + 1];
+      return days[i + 1] ?? rowWithDays(1, true)[0];
     case 'ArrowUp':
       return nearest(rowWithDays(-1), columnOf(day));
     case 'ArrowDown':

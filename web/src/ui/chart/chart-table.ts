@@ -1,11 +1,12 @@
-// The chart table: a header of day numbers and one row of cells per cycle, newest first.
+// The chart table: a header of day numbers and one row of cells per cycle, newest first; a cycle
+// longer than the columns continues on the rows below its own.
 import { addDays, type DateKey } from '../../core/date-key';
 import { monthDayLabel } from '../../core/date-labels';
 import type { Cycle, Observation } from '../../core/records';
 import { el, type Attrs } from '../dom';
 import { renderStamp } from '../stamp';
 import { daySelector, makeChartGrid } from './chart-grid-keys';
-import { cellKinds, columnOf, columnsNeeded, type RowExtents } from './chart-geometry';
+import { cellKinds, columnOf, rowPieces, type RowExtents, type RowPiece } from './chart-geometry';
 
 export interface ChartRow {
   /** Position in start-date order, the oldest cycle being 1. */
@@ -51,9 +52,9 @@ export function chartTable(
   const body = el('tbody');
   let lastStampCell: HTMLElement | undefined;
   rows.forEach((row, i) => {
-    const { tr, lastStamp } = cycleRow(row, columns, days);
+    const { trs, lastStamp } = cycleRows(row, columns, days);
     if (i === 0) lastStampCell = lastStamp;
-    body.append(tr);
+    body.append(...trs);
   });
   const table = el(
     'table',
@@ -67,7 +68,7 @@ export function chartTable(
   makeChartGrid(table, lastStampCell);
   const moreRows = (more: readonly ChartRow[]) => {
     const fragment = document.createDocumentFragment();
-    for (const row of more) fragment.append(cycleRow(row, columns, days).tr);
+    for (const row of more) fragment.append(...cycleRows(row, columns, days).trs);
     return fragment;
   };
   return { table, lastStampCell, moreRows };
@@ -91,25 +92,85 @@ function cycleLabel(row: ChartRow): HTMLElement {
   );
 }
 
-function cycleRow(row: ChartRow, columns: number, days: RowDays) {
+/** The label of a row that carries a cycle on from the rows above, from its first day. */
+function continuedLabel(row: ChartRow, firstDay: number): HTMLElement {
+  return el(
+    'div',
+    { class: 'cycle-label' },
+    el('span', { class: 'cycle-label-num' }, `#${row.number}`),
+    el('span', { class: 'cycle-label-date' }, 'continued'),
+    el('span', { class: 'cycle-label-len' }, `from day ${dayNumber(firstDay)}`),
+  );
+}
+
+/** A cycle row's observations by the column (day of the cycle) they sit in. */
+interface RowDaysByColumn {
+  row: ChartRow;
+  byColumn: Map<number, Observation>;
+  stampColumns: Set<number>;
+}
+
+/** The table rows of one cycle: its own, then the rows that continue a cycle longer than N days. */
+function cycleRows(row: ChartRow, columns: number, days: RowDays) {
   const byColumn = new Map<number, Observation>();
   for (const observation of row.observations) {
     byColumn.set(columnOf(row.cycle.startDate, observation.date), observation);
   }
+  const cycle: RowDaysByColumn = { row, byColumn, stampColumns: new Set(byColumn.keys()) };
+  const trs: HTMLTableRowElement[] = [];
+  let lastStamp: HTMLElement | undefined;
+  for (const piece of rowPieces(row.extents, cycle.stampColumns, columns)) {
+    const tr = pieceRow(row, piece, columns);
+    if (piece.kind === 'days')
+      lastStamp = fillDays(tr, cycle, piece.offset, columns, days) ?? lastStamp;
+    trs.push(tr);
+  }
+  return { trs, lastStamp };
+}
+
+/** A row with its label, and for a gap the one cell that tells which days it folds. */
+function pieceRow(row: ChartRow, piece: RowPiece, columns: number): HTMLTableRowElement {
+  const first = piece.kind === 'days' ? piece.offset + 1 : piece.from;
   const tr = el(
     'tr',
-    { class: 'cycle-row' },
-    el('th', { scope: 'row', class: 'cycle-label-cell' }, cycleLabel(row)),
+    {
+      class: first === 1 ? 'cycle-row' : 'cycle-row cycle-row-continued',
+      'data-cycle': row.number,
+    },
+    el(
+      'th',
+      { scope: 'row', class: 'cycle-label-cell' },
+      first === 1 ? cycleLabel(row) : continuedLabel(row, first),
+    ),
   );
+  if (piece.kind === 'gap') {
+    const text = `Days ${dayNumber(piece.from)}–${dayNumber(piece.to)}: nothing recorded`;
+    tr.append(el('td', { class: 'chart-gap', colspan: columns }, el('span', {}, text)));
+  }
+  return tr;
+}
+
+function dayNumber(day: number): string {
+  return day.toLocaleString('en-US');
+}
+
+/** Fills a row with the cells of its days; returns the last one that holds a stamp. */
+function fillDays(
+  tr: HTMLTableRowElement,
+  cycle: RowDaysByColumn,
+  offset: number,
+  columns: number,
+  days: RowDays,
+): HTMLElement | undefined {
   let lastStamp: HTMLElement | undefined;
-  const kinds = cellKinds(row.extents, new Set(byColumn.keys()), columns);
+  const kinds = cellKinds(cycle.row.extents, cycle.stampColumns, columns, offset);
   for (const [i, kind] of kinds.entries()) {
-    const d = i + 1;
+    const d = offset + i + 1;
     if (kind === 'stamp') {
-      lastStamp = stampCell(byColumn.get(d)!, days.taps);
+      lastStamp = stampCell(cycle.byColumn.get(d)!, days.taps);
       tr.append(lastStamp);
     } else if (kind === 'placeholder') {
-      tr.append(el('td', {}, placeholder(addDays(row.cycle.startDate, i), days)));
+      tr.append(el('td', {}, placeholder(addDays(cycle.row.cycle.startDate, d - 1), days)));
     } else {
       // Beyond-the-cycle and blank cells only ever end a row: one cell spans them all.
       tr.append(
@@ -118,10 +179,7 @@ function cycleRow(row: ChartRow, columns: number, days: RowDays) {
       break;
     }
   }
-  const hidden = columnsNeeded(row.extents) - columns;
-  if (hidden > 0)
-    tr.append(el('td', { class: 'chart-overflow' }, `+${hidden.toLocaleString('en-US')} days`));
-  return { tr, lastStamp };
+  return lastStamp;
 }
 
 /** A stamp cell; the grid makes one day of the table its tab stop, so days start out of the tab order. */

@@ -1,7 +1,7 @@
 // Where the entry dialog reads and writes days: the store, or an in-memory source such as the
 // sample chart's. The stamp context always comes from the store.
 import { type DateKey, type Observation, type StampContext } from '../../core';
-import { cycleService, observationService } from '../../core/store';
+import { cycleService, keepStoreAfterSave, observationService } from '../../core/store';
 
 /** An in-memory list of days with the actions that replace saving and deleting in the store. */
 export interface ObservationDialogSource {
@@ -34,7 +34,11 @@ const fromStore: DialogData = {
   stampContext: (date) => cycleService.getStampContext(date),
   byDate: (date) => observationService.getByDate(date),
   all: () => observationService.getAll(),
-  save: (record) => observationService.save(record),
+  save: async (record) => {
+    await observationService.save(record);
+    // Asking never fails the save: a browser that refuses still holds the day just stored.
+    keepStoreAfterSave(new Date()).catch((error: unknown) => console.error(error));
+  },
   remove: (date) => observationService.delete(date),
 };
 
