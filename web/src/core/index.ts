@@ -15,6 +15,7 @@ export {
   firstWeekdayOfMonth,
   monthDateKeys,
   monthDayLabel,
+  monthDayLongLabel,
   monthYearLabel,
   weekdayShort,
 } from './date-labels';
