@@ -35,6 +35,16 @@ function viewerWithoutWorker(): Plugin {
   };
 }
 
+/**
+ * The password strength estimator and its word lists (1.6 MB) are loaded only by the forms that
+ * set a password, which need the service anyway: named apart, they stay out of the offline cache.
+ */
+const estimatorChunk = 'assets/password-estimator-[hash].js';
+const chunkFileName = (chunk: { moduleIds: string[] }): string =>
+  chunk.moduleIds.some((id) => id.includes('/@zxcvbn-ts/'))
+    ? estimatorChunk
+    : 'assets/[name]-[hash].js';
+
 export default defineConfig(({ mode }) => ({
   build: {
     rollupOptions: {
@@ -42,6 +52,7 @@ export default defineConfig(({ mode }) => ({
         index: resolve(import.meta.dirname, 'index.html'),
         shared: resolve(import.meta.dirname, 'shared.html'),
       },
+      output: { chunkFileNames: chunkFileName },
     },
   },
   preview: { host: '127.0.0.1', strictPort: true },
@@ -53,7 +64,7 @@ export default defineConfig(({ mode }) => ({
       injectRegister: 'script',
       workbox: {
         globPatterns: ['**/*.{html,js,css,svg,png,webmanifest,woff2}'],
-        globIgnores: ['sw.js', 'workbox-*.js'],
+        globIgnores: ['sw.js', 'workbox-*.js', 'assets/password-estimator-*.js'],
         navigateFallback: 'index.html',
         navigateFallbackDenylist: navigationDenylist,
         skipWaiting: true,

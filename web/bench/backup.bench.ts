@@ -76,7 +76,7 @@ export default async function backup({ report }: BenchContext): Promise<void> {
     await emptyStore();
     const floor = await timeOnce(() => importFloor(cycles, observations));
     await emptyStore();
-    const imported = await timeOnce(() => exportService.importJSON(text));
+    const imported = await timeOnce(() => exportService.importJSON(text, () => true));
     if (i < warmUps) continue;
     imports.floor.push(floor);
     imports.imported.push(imported);

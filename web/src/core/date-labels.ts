@@ -42,6 +42,12 @@ export function monthDayLabel(key: DateKey): string {
   return `${monthShortNames[date.getMonth()]} ${date.getDate()}`;
 }
 
+/** Full month name and day without leading zero, e.g. "January 5". */
+export function monthDayLongLabel(key: DateKey): string {
+  const date = parseDateKey(key);
+  return `${monthFullNames[date.getMonth()]} ${date.getDate()}`;
+}
+
 /** Full month name and four-digit year, e.g. "January 2025" (month index 0-11). */
 export function monthYearLabel(year: number, monthIndex: number): string {
   return `${monthFullNames[monthIndex]} ${String(year).padStart(4, '0')}`;

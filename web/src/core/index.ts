@@ -1,5 +1,6 @@
 // Public names of the charting core: the pure rules over plain data (dates, codes, stamps). It has
 // no side effects; the store and its services are in `./store`.
+export { counted } from './counted';
 export type { DateKey } from './date-key';
 export {
   addDays,
@@ -14,6 +15,7 @@ export {
   firstWeekdayOfMonth,
   monthDateKeys,
   monthDayLabel,
+  monthDayLongLabel,
   monthYearLabel,
   weekdayShort,
 } from './date-labels';

@@ -45,22 +45,32 @@ describe('renderStamp', () => {
   });
 
   it.each([
-    [{ stamp: 'whiteBabyP' }, 'P stamp, fertile', 'stamp stamp-whiteBabyP'],
     [
-      { stamp: 'whiteBaby2', intercourse: true },
-      '2 stamp, fertile, intercourse recorded',
+      {
+        date: '2025-11-24',
+        stamp: 'whiteBabyP',
+        mucusStretch: '10',
+        mucusCharacteristics: ['K', 'L'],
+        frequency: 'AD',
+      },
+      'November 24, 10KL AD, Peak Day, white stamp with baby, fertile',
+      'stamp stamp-whiteBabyP',
+    ],
+    [
+      { stamp: 'whiteBaby2', intercourse: true, mucusStretch: '0', frequency: 'x1' },
+      'January 5, 0 x1, Peak Day plus 2, white stamp with baby, fertile, intercourse recorded',
       'stamp stamp-whiteBaby2 has-intercourse',
     ],
-    [{ stamp: 'greenBaby' }, '🐣 stamp, fertile', 'stamp stamp-greenBaby'],
+    [{ stamp: 'greenBaby' }, 'January 5, green stamp with baby, fertile', 'stamp stamp-greenBaby'],
     [
-      { stamp: 'red', intercourse: true },
-      'red stamp, intercourse recorded',
+      { stamp: 'red', intercourse: true, bleeding: 'H' },
+      'January 5, H, red stamp, intercourse recorded',
       'stamp stamp-red has-intercourse',
     ],
-    [{ stamp: 'white' }, 'white stamp', 'stamp stamp-white'],
-    [{ stamp: 'yellow' }, 'yellow stamp', 'stamp stamp-yellow'],
-    [{ stamp: 'notAStamp' }, 'green stamp', 'stamp stamp-green'],
-    [{ stamp: 'greenBaby4' }, 'green stamp', 'stamp stamp-green'],
+    [{ stamp: 'white' }, 'January 5, white stamp', 'stamp stamp-white'],
+    [{ stamp: 'yellow' }, 'January 5, yellow stamp', 'stamp stamp-yellow'],
+    [{ stamp: 'notAStamp' }, 'January 5, green stamp', 'stamp stamp-green'],
+    [{ stamp: 'greenBaby4' }, 'January 5, green stamp', 'stamp stamp-green'],
   ] as const)('labels %j as %j', (fields, label, className) => {
     const stamp = renderStamp(day(fields as Partial<Observation>));
     expect(stamp.getAttribute('role')).toBe('img');

@@ -1,6 +1,6 @@
 // The stamp element (coloured circle, symbol, heart, day and code labels) and the calendar's stamp dot.
-import type { DateKey } from '../core/date-key';
-import { monthDayLabel } from '../core/date-labels';
+import { isDateKey, type DateKey } from '../core/date-key';
+import { monthDayLabel, monthDayLongLabel } from '../core/date-labels';
 import { formatObservationCode } from '../core/format-observation-code';
 import type { Observation } from '../core/records';
 import { isFertileStamp, isStampName } from '../core/stamp-names';
@@ -23,16 +23,47 @@ export function stampClassName(name: string): string {
   return 'stamp-green';
 }
 
+/** What a stamp's symbol means: the Peak Day, a day counted after it, or nothing. */
+function symbolMeaning(symbol: string): string | undefined {
+  if (symbol === 'P') return 'Peak Day';
+  if (/^[123]$/.test(symbol)) return `Peak Day plus ${symbol}`;
+  return undefined;
+}
+
 /**
- * What assistive technology reads for a stamp, e.g. "2 stamp, fertile, intercourse recorded"; a
- * stamp without symbol is named by its colour, e.g. "red stamp".
+ * What assistive technology reads for a stamp, e.g. "Peak Day, white stamp with baby, fertile,
+ * intercourse recorded"; names outside the vocabulary read as the plain green stamp they draw.
  */
 export function stampLabel(name: string, intercourse: boolean): string {
-  const symbol = stampSymbol(name);
-  let label = `${symbol || stampClassName(name).slice('stamp-'.length)} stamp`;
-  if (isFertileStamp(name)) label += ', fertile';
-  if (intercourse) label += ', intercourse recorded';
-  return label;
+  const known = isStampName(name) ? name : 'green';
+  const baby = known.includes('Baby') ? ' with baby' : '';
+  const parts = [symbolMeaning(stampSymbol(known)), `${calendarColour(known)} stamp${baby}`];
+  if (isFertileStamp(known)) parts.push('fertile');
+  if (intercourse) parts.push('intercourse recorded');
+  return parts.filter(Boolean).join(', ');
+}
+
+/** A recorded day's code as the stamp shows it under the circle. */
+function observationCode(observation: Observation): string {
+  const { bleeding, mucusStretch, mucusCharacteristics, frequency, brown } = observation;
+  return formatObservationCode(bleeding, mucusStretch, mucusCharacteristics, frequency, brown);
+}
+
+/** A recorded day's code for a spoken name: nothing for a day without one (drawn as a dash). */
+export function spokenCode(observation: Observation): string {
+  const code = observationCode(observation);
+  return code === '—' ? '' : code;
+}
+
+/** A recorded day's stamp as read aloud: date and code first, e.g. "November 24, 10KL AD, Peak Day, …". */
+function dayStampLabel(observation: Observation, name: string, intercourse: boolean): string {
+  return [
+    isDateKey(observation.date) ? monthDayLongLabel(observation.date) : '',
+    spokenCode(observation),
+    stampLabel(name, intercourse),
+  ]
+    .filter(Boolean)
+    .join(', ');
 }
 
 export interface StampOptions {
@@ -88,23 +119,17 @@ export function renderStamp(
   ]
     .filter(Boolean)
     .join(' ');
-  container.setAttribute('aria-label', stampLabel(name, intercourse));
+  container.setAttribute(
+    'aria-label',
+    observation ? dayStampLabel(observation, name, intercourse) : stampLabel(name, intercourse),
+  );
   let part = container.firstElementChild!;
   if (options.showDate) {
     part.textContent = monthDayLabel(options.showDate);
     part = part.nextElementSibling!;
   }
   (part.firstChild as Text).data = stampSymbol(name);
-  if (withCode) {
-    const { bleeding, mucusStretch, mucusCharacteristics, frequency, brown } = observation;
-    part.nextElementSibling!.textContent = formatObservationCode(
-      bleeding,
-      mucusStretch,
-      mucusCharacteristics,
-      frequency,
-      brown,
-    );
-  }
+  if (withCode) part.nextElementSibling!.textContent = observationCode(observation);
   if (options.onClick) makeClickable(container, options.onClick);
   return container;
 }

@@ -33,7 +33,7 @@ test('the comparison lists what differs and brings device and account together',
 
   let dialog = await openCompare(page);
   await expect(dialog.getByText('This device: 13 • Server: 0')).toBeVisible();
-  await expect(dialog.getByText('13 day(s) only on this device')).toBeVisible();
+  await expect(dialog.getByText('13 days only on this device')).toBeVisible();
   await expect(dialog.getByText(`${dates.slice(0, 12).join(', ')}, +1 more`)).toBeVisible();
   await expect(dialog.getByText(/^Server last updated /)).toBeVisible();
   await expect(dialog.getByRole('button')).toHaveText([
@@ -68,7 +68,7 @@ test('the comparison lists what differs and brings device and account together',
       }),
   );
   dialog = await openCompare(page);
-  await expect(dialog.getByText('1 day(s) with different values')).toBeVisible();
+  await expect(dialog.getByText('1 day with different values')).toBeVisible();
   const questions: string[] = [];
   page.once('dialog', (question) => {
     questions.push(question.message());

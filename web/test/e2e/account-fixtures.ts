@@ -24,11 +24,16 @@ export interface Person {
   password: string;
 }
 
+// The forms refuse passwords the strength estimator rates as guessable: the account tests take
+// theirs from here.
 export const anna: Person = {
   firstName: 'Anna',
   email: 'anna@example.org',
-  password: 'long enough 1',
+  password: 'violet harbour kettle 93',
 };
+
+/** The password a reset sets in place of Anna's. */
+export const newPassword = 'copper finch sails 71';
 
 /** A second device: a browser context of its own, opened as a returning user. */
 export async function openDevice(browser: Browser, url: string, fragment = ''): Promise<Page> {

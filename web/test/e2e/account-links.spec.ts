@@ -1,5 +1,13 @@
 // The pages the service's mails link to, followed from the service's outbox, and wrong passwords.
-import { anna, expect, openReturning, outboxLink, register, test } from './account-fixtures';
+import {
+  anna,
+  expect,
+  newPassword,
+  openReturning,
+  outboxLink,
+  register,
+  test,
+} from './account-fixtures';
 
 test('the verification link confirms the address and the notice leaves Settings', async ({
   page,
@@ -50,7 +58,7 @@ test('a reset link sets a new password; the old one and a wrong one are refused'
   const reset = page.getByRole('button', { name: 'Reset Password' });
   const cases: [string, string, string][] = [
     ['seven77', 'seven77', 'Password must be at least 8 characters'],
-    ['a new password', 'another password', 'Passwords do not match'],
+    [newPassword, 'another password', 'Passwords do not match'],
   ];
   for (const [first, second, message] of cases) {
     await fresh.fill(first);
@@ -58,8 +66,8 @@ test('a reset link sets a new password; the old one and a wrong one are refused'
     await reset.click();
     await expect(page.getByText(message)).toBeVisible();
   }
-  await fresh.fill('a new password');
-  await again.fill('a new password');
+  await fresh.fill(newPassword);
+  await again.fill(newPassword);
   await reset.click();
   await expect(page.getByText('Password reset successfully! Redirecting...')).toBeVisible();
   await expect(page).toHaveURL(/#\/settings$/);
@@ -70,7 +78,7 @@ test('a reset link sets a new password; the old one and a wrong one are refused'
   await page.getByLabel('Password', { exact: true }).fill(anna.password);
   await page.getByRole('button', { name: 'Sign In' }).click();
   await expect(page.getByText('Invalid email or password')).toBeVisible();
-  await page.getByLabel('Password', { exact: true }).fill('a new password');
+  await page.getByLabel('Password', { exact: true }).fill(newPassword);
   await page.getByRole('button', { name: 'Sign In' }).click();
   await expect(page.getByRole('button', { name: 'Sign Out' })).toBeVisible();
 });

@@ -218,7 +218,7 @@ test('generated and mutated backups import whole or change nothing', async ({ pa
       const before = await snapshot();
       for (const [index, text] of files.entries()) {
         try {
-          await exportService.importJSON(text);
+          await exportService.importJSON(text, () => true);
         } catch (error) {
           out.push({
             index,

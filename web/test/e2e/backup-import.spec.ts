@@ -158,10 +158,12 @@ test('every refused file names its fault and leaves the store byte for byte as i
   for (const [text] of refusals) {
     const message = await page.evaluate(
       (file) =>
-        window.files.exportService.importJSON(file).then(
-          () => 'imported',
-          (error: Error) => error.message,
-        ),
+        window.files.exportService
+          .importJSON(file, () => true)
+          .then(
+            () => 'imported',
+            (error: Error) => error.message,
+          ),
       text,
     );
     outcomes.push([text, message]);
@@ -180,7 +182,58 @@ test('a refused import is shown as an alert and a file with another version is a
   );
   for (const version of [2, '"x"']) {
     const text = `{"version": ${version}, "observations": [{"date": "2025-03-0${version === 2 ? 1 : 2}", "mucusStretch": "6", "mucusCharacteristics": ["P"]}]}`;
-    expect(await importThroughSettings(page, text)).toBe('Imported 0 cycles and 1 observations.');
+    expect(await importThroughSettings(page, text)).toBe('Imported 0 cycles and 1 observation.');
   }
   await expect(page.getByRole('button', { name: 'Show Sample Data' })).toHaveCount(0);
+});
+
+test('a backup with days after today asks first; declined it stores nothing, and Insights averages only cycles that have ended', async ({
+  page,
+}) => {
+  await openApp(page, '2026-03-10', '/settings');
+  await seedDays(page, [
+    ...cycle('2026-01-01', 28),
+    ...cycle('2026-01-29', 30),
+    ...cycle('2026-02-28', 5),
+  ]);
+  const nextSpring = cycle('2027-03-20', 40).map((day) => ({
+    ...day,
+    isPeakDay: false,
+    intercourse: false,
+  }));
+  const file = JSON.stringify({ version: 1, cycles: [], observations: nextSpring });
+  await openSettings(page);
+  const before = await storeSnapshot(page);
+  const question =
+    '40 days in this file are after today or more than a year from your other days. Import them anyway?';
+
+  const answers: string[] = [];
+  page.on('dialog', (dialog) => {
+    answers.push(`${dialog.type()}: ${dialog.message()}`);
+    void (answers.length === 1 ? dialog.dismiss() : dialog.accept());
+  });
+  const chooseFile = async (): Promise<void> => {
+    const chooser = page.waitForEvent('filechooser');
+    await page.getByRole('button', { name: 'Import Data (JSON)' }).click();
+    await (
+      await chooser
+    ).setFiles({
+      name: 'backup.json',
+      mimeType: 'application/json',
+      buffer: Buffer.from(file),
+    });
+  };
+  await chooseFile();
+  await expect.poll(() => answers).toEqual([`confirm: ${question}`]);
+  await expect(page.getByRole('button', { name: 'Import Data (JSON)' })).toBeEnabled();
+  expect(await storeSnapshot(page)).toBe(before);
+
+  await chooseFile();
+  await expect
+    .poll(() => answers.slice(1))
+    .toEqual([`confirm: ${question}`, 'alert: Imported 0 cycles and 40 observations.']);
+  await page.goto('/#/insights');
+  await expect(page.locator('.insights-stat', { hasText: 'Average cycle length' })).toHaveText(
+    /29 days/,
+  );
 });

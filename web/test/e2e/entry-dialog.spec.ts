@@ -60,18 +60,21 @@ test('the add button records today with a live stamp and code', async ({ page })
   await expect(sheet(page)).toHaveAccessibleName('New Observation');
   await expect(page.getByLabel('Observation date')).toHaveValue(await today(page));
   await expect(previewCode(page)).toHaveText('—');
-  await expect(previewStamp(page)).toHaveAttribute('aria-label', 'green stamp');
+  await expect(previewStamp(page)).toHaveAttribute('aria-label', /^[A-Z][a-z]+ \d+, green stamp$/);
 
   await press(page, '10 - Stretchy (1"+)');
   await press(page, 'L - Lubricative');
   await press(page, 'K - Clear');
   await press(page, 'Once');
   await expect(previewCode(page)).toHaveText('10LK x1');
-  await expect(previewStamp(page)).toHaveAttribute('aria-label', '🐣 stamp, fertile');
+  await expect(previewStamp(page)).toHaveAttribute(
+    'aria-label',
+    /^[A-Z][a-z]+ \d+, 10LK x1, white stamp with baby, fertile$/,
+  );
   await sheet(page).getByRole('switch', { name: 'Intercourse' }).click();
   await expect(previewStamp(page)).toHaveAttribute(
     'aria-label',
-    '🐣 stamp, fertile, intercourse recorded',
+    /^[A-Z][a-z]+ \d+, 10LK x1, white stamp with baby, fertile, intercourse recorded$/,
   );
   await sheet(page).getByRole('textbox', { name: 'Notes' }).fill('first day');
 
@@ -97,7 +100,10 @@ test('heavy and moderate flow hide the mucus, and bring it back when lighter', a
   await press(page, 'Twice');
   await sheet(page).getByRole('switch', { name: 'Peak Day' }).click();
   await sheet(page).getByRole('switch', { name: 'Infertile pattern' }).click();
-  await expect(previewStamp(page)).toHaveAttribute('aria-label', 'P stamp, fertile');
+  await expect(previewStamp(page)).toHaveAttribute(
+    'aria-label',
+    /^[A-Z][a-z]+ \d+, 10KL x2, Peak Day, white stamp with baby, fertile$/,
+  );
 
   await press(page, 'M - Moderate');
   await expect(previewCode(page)).toHaveText('M');

@@ -1,5 +1,6 @@
 // "Compare with Server": how the device's days and the account's copy differ, with the upload or
 // download that brings them together.
+import { counted } from '../../core';
 import { whileBusy } from '../../ui/busy-button';
 import { el } from '../../ui/dom';
 import { openSheet, type Sheet } from '../../ui/modal';
@@ -9,7 +10,7 @@ import { syncService, type ServerDiff } from '../services/sync-service';
 
 const shownDates = 12;
 
-const entries = (n: number): string => (n === 1 ? `${n} entry` : `${n} entries`);
+const entries = (n: number): string => counted(n, 'entry', 'entries');
 
 function dateGroup(heading: string, dates: string[], warn: boolean): HTMLElement {
   const rest = dates.length - shownDates;
@@ -56,7 +57,8 @@ function summary(diff: ServerDiff): HTMLElement[] {
       [diff.onlyServer, 'only on the server', false],
     ];
     for (const [dates, what, warn] of groups) {
-      if (dates.length > 0) parts.push(dateGroup(`${dates.length} day(s) ${what}`, dates, warn));
+      if (dates.length > 0)
+        parts.push(dateGroup(`${counted(dates.length, 'day')} ${what}`, dates, warn));
     }
   }
   return parts;

@@ -15,7 +15,7 @@ import { cycleService, readMonth } from '../../core/store';
 import { el } from '../../ui/dom';
 import { keepingFocus } from '../../ui/focus-keys';
 import { claimRender } from '../../ui/latest-render';
-import { renderCalendarStamp, stampLabel } from '../../ui/stamp';
+import { renderCalendarStamp, spokenCode, stampLabel } from '../../ui/stamp';
 import { openObservationDialog } from '../../ui/entry-dialog/entry-dialog';
 import {
   buildSampleChartData,
@@ -144,11 +144,12 @@ function dayLabel(
   cycleStart: boolean,
 ): string {
   const parts = [`${weekdayShort(date)}, ${monthDayLabel(date)}, ${date.slice(0, 4)}`];
+  if (observation) parts.push(spokenCode(observation));
   if (observation?.stamp)
     parts.push(stampLabel(observation.stamp, observation.intercourse === true));
   else if (observation) parts.push('recorded');
   if (cycleStart) parts.push('cycle starts');
-  return parts.join(', ');
+  return parts.filter(Boolean).join(', ');
 }
 
 function dayButton(date: DateKey, data: MonthData, today: DateKey): HTMLElement {

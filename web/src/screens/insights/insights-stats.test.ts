@@ -17,6 +17,8 @@ function cycles(lengths: number[], open = true): Cycle[] {
   return out;
 }
 
+const today = '2025-12-31';
+
 describe('roundedAverage', () => {
   it.each([
     [[29, 30], 30],
@@ -32,7 +34,7 @@ describe('roundedAverage', () => {
 
 describe('insightsStats', () => {
   it('counts the open cycle but leaves it out of the lengths', () => {
-    const stats = insightsStats(cycles([29, 30]), 75);
+    const stats = insightsStats(cycles([29, 30]), 75, today);
     expect(stats).toMatchObject({
       cycleCount: 3,
       observationCount: 75,
@@ -42,7 +44,7 @@ describe('insightsStats', () => {
   });
 
   it('has no average when only the current cycle exists', () => {
-    const stats = insightsStats([{ id: 1, startDate: '2025-03-01' }], 4);
+    const stats = insightsStats([{ id: 1, startDate: '2025-03-01' }], 4, today);
     expect(stats.cycleCount).toBe(1);
     expect(stats.averageLength).toBeUndefined();
     expect(stats.latestPeakDay).toBeUndefined();
@@ -56,16 +58,30 @@ describe('insightsStats', () => {
         { id: 2, startDate: '2025-03-02' },
       ],
       1,
+      today,
     );
     expect(stats.completedLengths).toEqual([31]);
+  });
+
+  it('leaves out cycles that have not ended by today', () => {
+    const list = [
+      ...cycles([28, 30], false),
+      { id: 3, startDate: '2025-02-28', length: 386 },
+      { id: 4, startDate: '2026-03-21' },
+    ];
+    const stats = insightsStats(list, 120, today);
+    expect(stats.cycleCount).toBe(4);
+    expect(stats.completedLengths).toEqual([28, 30]);
+    expect(stats.averageLength).toBe(29);
+    expect(insightsStats(list, 120, '2026-03-21').completedLengths).toEqual([28, 30, 386]);
   });
 
   it('takes the latest peak day from the last cycle that has one', () => {
     const list = cycles([28, 30]);
     list[0]!.peakDay = '2025-01-14';
     list[1]!.peakDay = '2025-02-12';
-    expect(insightsStats(list, 10).latestPeakDay).toBe('2025-02-12');
+    expect(insightsStats(list, 10, today).latestPeakDay).toBe('2025-02-12');
     list[2]!.peakDay = '2025-03-15';
-    expect(insightsStats(list, 10).latestPeakDay).toBe('2025-03-15');
+    expect(insightsStats(list, 10, today).latestPeakDay).toBe('2025-03-15');
   });
 });

@@ -1,10 +1,10 @@
 // The figures of the insights summary, worked out from the stored cycles and the observation count.
-import { daysBetween, type Cycle, type DateKey } from '../../core';
+import { addDays, daysBetween, type Cycle, type DateKey } from '../../core';
 
 export interface InsightsStats {
   cycleCount: number;
   observationCount: number;
-  /** Lengths of the completed cycles, in start-date order. */
+  /** Lengths of the cycles completed by today, in start-date order. */
   completedLengths: number[];
   averageLength?: number;
   latestPeakDay?: DateKey;
@@ -23,9 +23,26 @@ export function roundedAverage(values: readonly number[]): number | undefined {
   return Math.floor(values.reduce((sum, v) => sum + v, 0) / values.length + 0.5);
 }
 
+/**
+ * A cycle's length when the next cycle has started by `today`. Days entered ahead of today (a
+ * mistyped year, an imported file) start cycles that have not happened: the cycle before such a
+ * start is not over, and the averages would count its stretch into the future.
+ */
+function lengthCompletedBy(cycle: Cycle, today: DateKey): number | undefined {
+  const length = knownLength(cycle);
+  if (length === undefined || addDays(cycle.startDate, length) > today) return undefined;
+  return length;
+}
+
 /** Cycles must come in start-date order. */
-export function insightsStats(cycles: readonly Cycle[], observationCount: number): InsightsStats {
-  const completedLengths = cycles.map(knownLength).filter((v): v is number => v !== undefined);
+export function insightsStats(
+  cycles: readonly Cycle[],
+  observationCount: number,
+  today: DateKey,
+): InsightsStats {
+  const completedLengths = cycles
+    .map((cycle) => lengthCompletedBy(cycle, today))
+    .filter((v): v is number => v !== undefined);
   const latestPeakDay = [...cycles].reverse().find((cycle) => cycle.peakDay !== undefined)?.peakDay;
   const stats: InsightsStats = { cycleCount: cycles.length, observationCount, completedLengths };
   const averageLength = roundedAverage(completedLengths);

@@ -1,6 +1,6 @@
 // The insights screen: counts, average cycle length, the latest peak day and the length trend.
 import '../../styles/insights.css';
-import { monthDayLabel, type Cycle } from '../../core';
+import { monthDayLabel, todayKey, type Cycle } from '../../core';
 import { readSummary } from '../../core/store';
 import { el } from '../../ui/dom';
 import { claimRender } from '../../ui/latest-render';
@@ -40,7 +40,7 @@ function insightsContent(cycles: Cycle[], observationCount: number): HTMLElement
       ),
     ];
   }
-  const stats = insightsStats(cycles, observationCount);
+  const stats = insightsStats(cycles, observationCount, todayKey());
   if (stats.completedLengths.length === 0) return [summaryCard(stats)];
   return [
     summaryCard(stats),

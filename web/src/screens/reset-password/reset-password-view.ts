@@ -2,6 +2,7 @@
 import '../../styles/account.css';
 import { updateAuthBanner } from '../../account/views/auth-banner';
 import { authService } from '../../account/services/auth-service';
+import { passwordAdvice } from '../../account/views/password-advice';
 import { refreshAccountChip } from '../../ui/account-chip';
 import { markBusy } from '../../ui/busy-button';
 import { el } from '../../ui/dom';
@@ -23,6 +24,8 @@ function newPasswordInput(placeholder: string): HTMLInputElement {
 export function renderResetPasswordView(container: HTMLElement, token: string): void {
   const password = newPasswordInput('New password (min 8 characters)');
   const confirmation = newPasswordInput('Confirm new password');
+  const advice = passwordAdvice(password, () => []);
+  advice.start();
   const error = el('p', { class: 'account-link-error', role: 'alert', hidden: true });
   const success = el('p', { class: 'account-link-success', role: 'status', hidden: true });
   const button = el(
@@ -40,6 +43,12 @@ export function renderResetPasswordView(container: HTMLElement, token: string): 
     if (password.value.length < 8) return fail('Password must be at least 8 characters');
     if (password.value !== confirmation.value) return fail('Passwords do not match');
     const release = markBusy(button, { label: 'Resetting...' });
+    const refusal = await advice.refusal();
+    if (refusal !== null) {
+      fail(refusal);
+      release();
+      return;
+    }
     try {
       await authService.resetPassword(token, password.value);
     } catch (failure) {
@@ -62,6 +71,7 @@ export function renderResetPasswordView(container: HTMLElement, token: string): 
         { class: 'card' },
         el('h2', { class: 'section-label' }, 'Set New Password'),
         password,
+        advice.element,
         confirmation,
         error,
         success,

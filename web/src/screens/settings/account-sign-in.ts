@@ -4,6 +4,7 @@ import { lastAccount, signInExpected } from '../../account/services/account-hint
 import { saveBackupFromPrompt } from '../../files/backup-prompt';
 import { authService } from '../../account/services/auth-service';
 import { updateAuthBanner } from '../../account/views/auth-banner';
+import { passwordAdvice } from '../../account/views/password-advice';
 import { passwordField } from '../../account/views/password-field';
 import { reconcileAfterSignIn } from '../../account/services/sign-in-reconciliation';
 import { refreshAccountChip } from '../../ui/account-chip';
@@ -48,7 +49,9 @@ function signInForm(context: SettingsContext): HTMLElement {
   const password = textInput('password', 'Password (min 8 characters)', 'current-password');
   password.setAttribute('aria-label', 'Password');
   const confirmation = textInput('password', 'Confirm password', 'new-password');
+  const advice = passwordAdvice(password, () => [firstName.value, email.value]);
   const firstNameRow = el('div', { hidden: true }, firstName);
+  const adviceRow = el('div', { hidden: true }, advice.element);
   const confirmationRow = el('div', { hidden: true }, passwordField(confirmation));
   const message = el('p', { class: 'account-message', role: 'alert', hidden: true });
   const show = (text: string, success = false): void => {
@@ -59,6 +62,8 @@ function signInForm(context: SettingsContext): HTMLElement {
   const registering = (on: boolean): void => {
     firstNameRow.hidden = !on;
     confirmationRow.hidden = !on;
+    adviceRow.hidden = !on;
+    if (on) advice.start();
     password.setAttribute('autocomplete', on ? 'new-password' : 'current-password');
   };
 
@@ -76,6 +81,7 @@ function signInForm(context: SettingsContext): HTMLElement {
     firstNameRow,
     email,
     passwordField(password),
+    adviceRow,
     confirmationRow,
     message,
     el('div', { class: 'account-form-buttons' }, signIn, create),
@@ -118,6 +124,12 @@ function signInForm(context: SettingsContext): HTMLElement {
     if (firstName.value.trim() === '') return show('Enter your first name to create an account');
     if (confirmation.value !== password.value) return show('Passwords do not match');
     const release = markBusy(create);
+    const refusal = await advice.refusal();
+    if (refusal !== null) {
+      show(refusal);
+      release();
+      return;
+    }
     try {
       await authService.register(firstName.value.trim(), email.value, password.value);
     } catch (error) {

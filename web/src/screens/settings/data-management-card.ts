@@ -1,5 +1,6 @@
 // Data Management: moving the chart to and from the service, files, pictures and paper, clearing it,
 // and bringing the sample chart back.
+import { counted } from '../../core';
 import { chartStore, observationService } from '../../core/store';
 import { saveChartImage } from '../../files/chart-image';
 import { exportService } from '../../files/export-service';
@@ -46,8 +47,12 @@ function importButton(context: SettingsContext): HTMLElement[] {
     if (!file) return;
     void whileBusy(button, async () => {
       try {
-        const counts = await exportService.importJSON(await file.text());
-        alert(`Imported ${counts.cycles} cycles and ${counts.observations} observations.`);
+        const counts = await exportService.importJSON(await file.text(), (question) =>
+          confirm(question),
+        );
+        if (counts === null) return;
+        const { cycles, observations } = counts;
+        alert(`Imported ${counted(cycles, 'cycle')} and ${counted(observations, 'observation')}.`);
         context.rerender();
       } catch (error) {
         alert(`Import failed: ${userMessage(error, String(error))}`);

@@ -1,4 +1,5 @@
 // The three buttons of Data Management that move the chart to and from the service.
+import { counted } from '../../core';
 import { openCompareDialog } from '../../account/views/compare-dialog';
 import { syncService } from '../../account/services/sync-service';
 import { whileBusy } from '../../ui/busy-button';
@@ -26,7 +27,10 @@ export function syncButtons(context: SettingsContext): HTMLElement[] {
     void whileBusy(download, async () => {
       try {
         const { cycles, observations } = await syncService.download();
-        showToast(`Downloaded ${cycles} cycles and ${observations} observations`, 'success');
+        showToast(
+          `Downloaded ${counted(cycles, 'cycle')} and ${counted(observations, 'observation')}`,
+          'success',
+        );
       } catch (error) {
         showToast(userMessage(error, 'Action failed'), 'error');
         return;

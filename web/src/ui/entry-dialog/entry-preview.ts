@@ -31,6 +31,11 @@ export function renderPreview(form: FormState, context: StampContext): HTMLEleme
   const preview = renderStamp(
     {
       date: form.date,
+      bleeding: form.bleeding,
+      brown: form.brown,
+      mucusStretch: effective.mucusStretch,
+      mucusCharacteristics: effective.mucusCharacteristics,
+      frequency: effective.frequency,
       stamp,
       intercourse: form.intercourse,
       isPeakDay: effective.isPeakDay,

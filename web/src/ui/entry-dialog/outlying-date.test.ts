@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import { outlyingDistance, outlyingQuestion } from './outlying-date';
+import { addDays } from '../../core';
+import { countOutlying, outlyingDistance, outlyingQuestion } from './outlying-date';
 
 const today = '2026-12-15';
 const recorded = ['2025-01-01', '2025-01-02', '2026-12-01', '2026-12-14'];
@@ -19,6 +20,22 @@ describe('outlyingDistance', () => {
     ['the first day ever, in the future', '2027-12-15', [], 365],
   ])('%s', (_, date, others, expected) => {
     expect(outlyingDistance(date, others, today)).toBe(expected);
+  });
+});
+
+describe('countOutlying', () => {
+  const nextSpring = Array.from({ length: 40 }, (_, day) => addDays('2027-03-20', day));
+  it.each([
+    ['days among the recorded ones', ['2026-12-02', '2026-12-03'], recorded, 0],
+    ['days already recorded', recorded, recorded, 0],
+    ['a run of days next spring, each close to the next', nextSpring, recorded, 40],
+    ['a run into an empty chart, ending today', ['2026-12-14', today], [], 0],
+    ['a run into an empty chart, ending tomorrow', [today, '2026-12-16'], [], 1],
+    ['an old chart into an empty one', ['1999-01-01', '1999-01-02'], [], 0],
+    ['a day two years before the recorded ones', ['2022-06-01'], recorded, 1],
+    ['an older chart of its own, years back', ['2022-06-01', '2022-06-02'], recorded, 0],
+  ])('%s', (_, added, others, expected) => {
+    expect(countOutlying(added, others, today)).toBe(expected);
   });
 });
 

@@ -29,6 +29,25 @@ function neighbours(date: DateKey, others: readonly DateKey[]): DateKey[] {
   return after === 0 ? [others[0]!] : [others[after - 1]!, others[after]!];
 }
 
+/**
+ * How many of `added` would be outlying days once stored beside `recorded` (dates may repeat
+ * between the two and come in any order): each is weighed against its nearest neighbours among
+ * all of them, as a day saved alone is.
+ */
+export function countOutlying(
+  added: readonly DateKey[],
+  recorded: readonly DateKey[],
+  today: DateKey,
+): number {
+  const incoming = new Set(added);
+  const all = [...new Set([...recorded, ...added])].sort();
+  return all.filter((date, index) => {
+    if (!incoming.has(date)) return false;
+    const others = [all[index - 1], all[index + 1]].filter((other) => other !== undefined);
+    return outlyingDistance(date, others, today) !== undefined;
+  }).length;
+}
+
 /** The question asked before saving an outlying date. */
 export function outlyingQuestion(date: DateKey, days: number): string {
   const unit = days === 1 ? 'day' : 'days';
