@@ -10,6 +10,9 @@
 
 namespace vespane::server {
 
+/// A quarter of the machine's memory, in MiB.
+int default_memory_budget_mib();
+
 struct Settings {
     std::string host = "127.0.0.1";
     int port = 8080;
@@ -27,6 +30,7 @@ struct Settings {
     std::string trusted_proxy;  // empty: X-Forwarded-For is never believed
     int max_connections = 10000;
     int max_connections_per_client = 256;
+    int memory_budget_mib = default_memory_budget_mib();
 
     bool secure_cookies() const { return public_url.rfind("https://", 0) == 0; }
     std::string outbox_dir() const { return data_dir + "/outbox"; }
