@@ -2,7 +2,10 @@
 # Benchmarks the service over loopback with wrk: download and upload of a 1 MB sync copy
 # (16 connections) with 10,000 accounts in the SQLite store, against nginx serving the same
 # 1 MB answer from disk in the same run; then /api/auth/me for 100 clients alone and under
-# attack (200 slow connections and a flood of 20 logins per second from ever new addresses).
+# attack (200 slow connections and a flood of 20 logins per second from ever new addresses) and
+# while eight clients upload 0.5 MiB arrays of small objects beside that attack; the parse time
+# of a 1 MiB array of small objects against a flat body of the same size; and the peak memory of
+# a service with a 256 MiB memory budget under 120 held 25 MiB uploads.
 # Prints medians of several runs and the ratios.
 # Expects the release build (scripts/build.sh). Usage: run.sh [runs] [seconds-per-run]
 set -euo pipefail
@@ -17,8 +20,12 @@ work=$(mktemp -d)
 server_pid=""
 nginx_pid=""
 attack_pid=""
+uploads_pid=""
+held_pid=""
 cleanup() {
   [ -n "$attack_pid" ] && kill "$attack_pid" 2>/dev/null && wait "$attack_pid" 2>/dev/null
+  [ -n "$uploads_pid" ] && kill "$uploads_pid" 2>/dev/null && wait "$uploads_pid" 2>/dev/null
+  [ -n "$held_pid" ] && kill "$held_pid" 2>/dev/null && wait "$held_pid" 2>/dev/null
   [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null
   [ -n "$nginx_pid" ] && kill "$nginx_pid" 2>/dev/null && wait "$nginx_pid" 2>/dev/null
   rm -rf "$work"
@@ -110,7 +117,7 @@ wrk.body = f:read("*a")
 f:close()
 LUA
 
-for kind in nginx download upload quiet attacked; do : >"$work/$kind.txt"; done
+for kind in nginx download upload quiet attacked pressed; do : >"$work/$kind.txt"; done
 for run in $(seq "$runs"); do
   measure 16 "http://127.0.0.1:$nginx_port/download.json" >>"$work/nginx.txt"
   measure 16 -H "Cookie: $cookie" "$base/api/sync/download" >>"$work/download.txt"
@@ -126,7 +133,34 @@ for run in $(seq "$runs"); do
   wait "$attack_pid"
   attack_pid=""
   echo "run $run/$runs: /api/auth/me alone $(tail -1 "$work/quiet.txt"), under attack $(tail -1 "$work/attacked.txt") (req/s p99-ms); $(tail -1 "$work/attack.log")"
+  python3 server/bench/hostile-load.py "$port" 200 20 $((seconds + 4)) >>"$work/attack.log" &
+  attack_pid=$!
+  python3 server/bench/upload-pressure.py uploads "$port" "$cookie" 8 $((seconds + 4)) >>"$work/uploads.log" &
+  uploads_pid=$!
+  sleep 3
+  measure 100 -H "Cookie: $cookie" "$base/api/auth/me" >>"$work/pressed.txt"
+  wait "$attack_pid" "$uploads_pid"
+  attack_pid=""
+  echo "run $run/$runs: /api/auth/me beside 8 uploads of 0.5 MiB object arrays and the attack $(tail -1 "$work/pressed.txt"); $(tail -1 "$work/uploads.log"); $(tail -1 "$work/attack.log")"
 done
+python3 server/bench/upload-pressure.py parse "$port" "$cookie" "$((runs * 2 + 1))" >"$work/parse.txt"
+
+# A service of its own for the held uploads, so that its peak memory is theirs alone.
+budget_mib=256
+held_port=$(free_port)
+mkdir -p "$work/held-data"
+"$binary" --listen "127.0.0.1:$held_port" --data-dir "$work/held-data" --web-root "$work/web" \
+  --memory-budget-mib "$budget_mib" >"$work/held-server.log" 2>&1 &
+held_pid=$!
+wait_for "http://127.0.0.1:$held_port/api/auth/me"
+curl -s -c "$work/held-cookies" -H 'Content-Type: application/json' \
+  -d '{"firstName":"Bench","email":"bench@example.org","password":"bench-password"}' \
+  "http://127.0.0.1:$held_port/api/auth/register" >/dev/null
+held_cookie=$(awk '$6 == "vespane_session" { print "vespane_session=" $7 }' "$work/held-cookies")
+python3 server/bench/upload-pressure.py held "$held_port" "$held_cookie" "$held_pid" 120 25 >"$work/held.txt"
+kill "$held_pid"
+wait "$held_pid" 2>/dev/null || true
+held_pid=""
 
 echo "== 1 MB sync copy, 16 connections, medians of $runs runs of ${seconds}s"
 report nginx "nginx static file (baseline)"
@@ -139,4 +173,15 @@ report quiet "alone (baseline)"
 report attacked "200 slow + 20 logins/s"
 awk -v a="$attacked_rps" -v q="$quiet_rps" -v ap="$attacked_p99" -v qp="$quiet_p99" 'BEGIN {
   printf "under attack / alone: throughput %.0f %% (goal: at least 70 %%), p99 %.2fx (goal: at most 2x)\n", 100 * a / q, ap / qp }'
+report pressed "8 object-array uploads + the attack"
+awk -v a="$pressed_rps" -v q="$quiet_rps" -v ap="$pressed_p99" -v qp="$quiet_p99" 'BEGIN {
+  printf "beside uploads and attack / alone: throughput %.0f %% (goal: at least 70 %%), p99 %.2fx (goal: at most 2x)\n", 100 * a / q, ap / qp }'
+echo "== 1 MiB upload read by the full JSON parser, medians of $((runs * 2 + 1)) uploads"
+read -r objects_ms flat_ms <"$work/parse.txt"
+awk -v o="$objects_ms" -v f="$flat_ms" 'BEGIN {
+  printf "array of small objects %.1f ms, flat body (baseline) %.1f ms: %.2fx (goal: at most 2x)\n", o, f, o / f }'
+echo "== 120 held uploads of 25 MiB, memory budget $budget_mib MiB"
+read -r peak_mib admitted refused <"$work/held.txt"
+awk -v p="$peak_mib" -v b="$budget_mib" -v a="$admitted" -v r="$refused" 'BEGIN {
+  printf "peak resident %.0f MiB with %d held and %d refused at once (goal: at most %d MiB, the budget plus 64)\n", p, a, r, b + 64 }'
 server/bench/postgres.sh "$@"

@@ -1,6 +1,9 @@
 // Flags, environment fallbacks and defaults of the service.
 #include "settings.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -52,6 +55,9 @@ const Flag kFlags[] = {
      "outside origins, separated by spaces, that the pages may load scripts from and connect to, "
      "for the analytics tag of pages built with VITE_ANALYTICS_ID, e.g. "
      "https://www.googletagmanager.com (default: none; the pages reach their own origin only)"},
+    {"memory-budget-mib", "VESPANE_MEMORY_BUDGET_MIB",
+     "MiB that request bodies and answers may hold together; past it requests get 503 (default "
+     "a quarter of the machine's memory)"},
 };
 
 const Flag* find_flag(const std::string& name) {
@@ -170,6 +176,8 @@ Result<void> apply(const std::string& name, const std::string& value, Settings& 
     if (name == "max-connections") return apply_count(name, value, 1, 1000000, s.max_connections);
     if (name == "max-connections-per-client")
         return apply_count(name, value, 1, 1000000, s.max_connections_per_client);
+    if (name == "memory-budget-mib")
+        return apply_count(name, value, 16, 16 * 1024 * 1024, s.memory_budget_mib);
     if (name == "trusted-proxy") return apply_trusted_proxy(value, s);
     if (name == "analytics-origins") return apply_analytics_origins(value, s);
     std::string Settings::*field = nullptr;
@@ -188,6 +196,14 @@ Result<void> apply(const std::string& name, const std::string& value, Settings& 
     return {};
 }
 }  // namespace
+
+int default_memory_budget_mib() {
+    long pages = sysconf(_SC_PHYS_PAGES);
+    long page_size = sysconf(_SC_PAGE_SIZE);
+    if (pages <= 0 || page_size <= 0) return 1024;
+    long long quarter_mib = static_cast<long long>(pages) * page_size / 4 / (1024 * 1024);
+    return static_cast<int>(std::clamp<long long>(quarter_mib, 64, 16 * 1024 * 1024));
+}
 
 Result<Invocation> parse_settings(const std::vector<std::string>& args, const EnvLookup& env) {
     Invocation inv;

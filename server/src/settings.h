@@ -10,6 +10,9 @@
 
 namespace vespane::server {
 
+/// A quarter of the machine's memory, in MiB.
+int default_memory_budget_mib();
+
 struct Settings {
     std::string host = "127.0.0.1";
     int port = 8080;
@@ -30,6 +33,7 @@ struct Settings {
     // Outside origins (scheme://host[:port]) the pages may load scripts from and connect to, for
     // the analytics tag of a build that has one; empty: the pages reach their own origin only.
     std::vector<std::string> analytics_origins;
+    int memory_budget_mib = default_memory_budget_mib();
 
     bool secure_cookies() const { return public_url.rfind("https://", 0) == 0; }
     std::string outbox_dir() const { return data_dir + "/outbox"; }

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <fstream>
 #include <future>
+#include <map>
 #include <thread>
 
 #include "api-helpers.h"
@@ -35,6 +36,24 @@ double me_milliseconds(const ServerProcess& server) {
 
 const std::string kPost =
     "POST /api/feedback HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n";
+
+// The head of an upload of `length` bytes, with the session `cookie` when one is given.
+std::string upload_head(size_t length, const std::string& cookie = "") {
+    return "POST /api/sync/upload HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n" +
+           (cookie.empty() ? "" : "Cookie: " + cookie + "\r\n") +
+           "Content-Length: " + std::to_string(length) + "\r\n\r\n";
+}
+
+// A login from `address` as a trusted proxy reports it; the status, or -1 without an answer.
+int login_from(const ServerProcess& server, const std::string& address, const std::string& email,
+               const std::string& password) {
+    httplib::Client client("127.0.0.1", server.port());
+    client.set_read_timeout(60, 0);
+    nlohmann::json body = {{"email", email}, {"password", password}};
+    auto res = client.Post("/api/auth/login", {{"X-Forwarded-For", "198.51.100.1, " + address}},
+                           body.dump(), "application/json");
+    return res ? res->status : -1;
+}
 }  // namespace
 
 class HostileTraffic : public ::testing::Test {
@@ -96,6 +115,23 @@ TEST_F(HostileTraffic, BodyAndHeaderBombsAreRefusedBeforeMemoryGrows) {
         EXPECT_NE(answer.find("the body is not valid JSON"), std::string::npos)
             << answer.substr(0, 400);
     }
+    {  // A chunk extension that never ends, and trailers that never end.
+        for (std::string start : {"2;", "0\r\nX-Trailer: "}) {
+            SCOPED_TRACE(start);
+            Connection c(server.port());
+            ASSERT_TRUE(c.send_text(kPost + "Transfer-Encoding: chunked\r\n\r\n" + start));
+            for (int i = 0; i < 32 && c.send_text(std::string(1 << 20, 'a')); ++i) {
+            }
+            EXPECT_EQ(status_line(c.read_all()), "HTTP/1.1 431 Request Header Fields Too Large");
+        }
+    }
+    {  // Many small chunk extensions that together pass a head's size.
+        Connection c(server.port());
+        std::string chunks;
+        for (int i = 0; i < 2000; ++i) chunks += "1;" + std::string(30, 'e') + "\r\n \r\n";
+        c.send_text(kPost + "Transfer-Encoding: chunked\r\n\r\n" + chunks);
+        EXPECT_EQ(status_line(c.read_all()), "HTTP/1.1 431 Request Header Fields Too Large");
+    }
     {  // One endless header line.
         Connection c(server.port());
         c.send_text("GET / HTTP/1.1\r\nHost: x\r\nX-Big: ");
@@ -152,6 +188,32 @@ TEST_F(HostileTraffic, DeeplyNestedUploadIsRefusedAndTheServiceLives) {
     EXPECT_EQ(anna.get("/api/auth/me")->status, 200);
 }
 
+// Arrays of many small objects once cost time quadratic in their count while parsing, and a
+// stop waited for the worker that parsed them.
+TEST(HostileTrafficStop, UploadsOfManySmallObjectsNeitherStallTheServiceNorHoldItsStop) {
+    ServerProcess server;
+    Browser anna(server);
+    register_user(anna, "anna@example.org");
+    std::string objects = R"({"observations":[)";
+    while (objects.size() < 512 * 1024) objects += "{},";
+    objects += "{}]}";
+    std::vector<std::future<int>> uploads;
+    for (int i = 0; i < 4; ++i)
+        uploads.push_back(std::async(std::launch::async, [&] {
+            Browser device(server);
+            device.set_cookie(anna.cookie());
+            auto res = device.post("/api/sync/upload", objects);
+            return res ? res->status : -1;
+        }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    auto start = Clock::now();
+    int exit_code = server.stop(SIGTERM);
+    double took = std::chrono::duration<double>(Clock::now() - start).count();
+    EXPECT_NE(exit_code, 128 + SIGKILL);
+    EXPECT_LT(took, 25.0) << "the stop ends within its grace period";
+    for (auto& upload : uploads) upload.get();
+}
+
 TEST_F(HostileTraffic, SmugglingShapesAnswer400AndClose) {
     const char* shapes[] = {
         "POST /api/feedback HTTP/1.1\r\nHost: x\r\nContent-Length: 4\r\nTransfer-Encoding: "
@@ -163,8 +225,18 @@ TEST_F(HostileTraffic, SmugglingShapesAnswer400AndClose) {
         "POST /api/feedback HTTP/1.1\r\nHost: x\r\nContent-Length: 2, 4\r\n\r\n{}{}",
         "POST /api/feedback HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: gzip\r\n\r\n{}",
         "POST /api/feedback HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked, gzip\r\n\r\n{}",
+        "POST /api/feedback HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: gzip, chunked\r\n\r\n"
+        "2\r\n{}\r\n0\r\n\r\n",
+        "POST /api/feedback HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n"
+        "Transfer-Encoding: chunked\r\n\r\n2\r\n{}\r\n0\r\n\r\n",
+        "POST /api/feedback HTTP/1.0\r\nTransfer-Encoding: chunked\r\n\r\n2\r\n{}\r\n0\r\n\r\n",
         "GET /api/auth/me HTTP/1.1\r\n\r\n",
         "GET /api/auth/me HTTP/1.1\r\nHost: x\r\nHost: y\r\n\r\n",
+        "GET /api/auth/me HTTP/1.1\r\nHost: a b\r\n\r\n",
+        "GET /api/auth/me HTTP/1.1\r\nHost: user@host\r\n\r\n",
+        "GET /api/auth/me HTTP/1.1\r\nHost: [::1\r\n\r\n",
+        "GET /api/auth/me HTTP/1.1\r\nHost: \r\n\r\n",
+        "GET /api/auth/me HTTP/1.0\r\nHost: a b\r\n\r\n",
         "GET /a%zz HTTP/1.1\r\nHost: x\r\n\r\n",
     };
     for (const char* shape : shapes) {
@@ -173,14 +245,22 @@ TEST_F(HostileTraffic, SmugglingShapesAnswer400AndClose) {
         ASSERT_TRUE(c.send_text(shape));
         auto start = Clock::now();
         std::string answer = c.read_all();
-        EXPECT_EQ(status_line(answer), "HTTP/1.1 400 Bad Request");
-        EXPECT_NE(answer.find("Connection: close\r\n"), std::string::npos) << answer;
+        EXPECT_EQ(status_line(answer).substr(9), "400 Bad Request");
+        if (answer.starts_with("HTTP/1.1"))  // HTTP/1.0 closes unless told otherwise
+            EXPECT_NE(answer.find("Connection: close\r\n"), std::string::npos) << answer;
         EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 4.0)
             << "the service closed";
     }
     EXPECT_EQ(status_line(raw_request(server.port(), "GET /api/auth/me HTTP/1.0\r\n\r\n")),
               "HTTP/1.0 401 Unauthorized")
         << "HTTP/1.0 needs no Host";
+    for (const char* target : {"http://x/api/auth/me", "HTTP://[::1]:8080/api/auth/me?a=1"}) {
+        EXPECT_EQ(status_line(raw_request(server.port(), std::string("GET ") + target +
+                                                             " HTTP/1.1\r\nHost: x\r\n"
+                                                             "Connection: close\r\n\r\n")),
+                  "HTTP/1.1 401 Unauthorized")
+            << "absolute-form target " << target;
+    }
 }
 
 TEST_F(HostileTraffic, ABurstOfConnectionsIsQueuedNotDropped) {
@@ -252,6 +332,85 @@ TEST_F(HostileTraffic, AFullPasswordPoolAnswers503WhileOtherRequestsStayFast) {
     EXPECT_GT(checked_after_me * 2, checked)
         << "the session check waited behind the password queue: only " << checked_after_me << " of "
         << checked << " checked logins were answered after it";
+}
+
+TEST_F(HostileTraffic, AnUploadWithoutALiveSessionIsRefusedBeforeItsBody) {
+    for (std::string cookie : {"", "vespane_session=forged"}) {
+        SCOPED_TRACE(cookie);
+        Connection c(server.port(), 5);
+        ASSERT_TRUE(c.send_text(upload_head(20 << 20, cookie)));
+        std::string answer = c.read_some();
+        EXPECT_EQ(status_line(answer), "HTTP/1.1 401 Unauthorized") << "no body byte was sent";
+        EXPECT_NE(answer.find("Connection: close\r\n"), std::string::npos) << answer;
+    }
+}
+
+TEST(HostileTrafficMemory, BodiesPastTheMemoryBudgetGet503AtOnce) {
+    ServerProcess server({{}, {"--memory-budget-mib", "16"}});
+    Browser anna(server);
+    register_user(anna, "anna@example.org");
+    Connection held(server.port(), 60);
+    ASSERT_TRUE(held.send_text(upload_head(10 << 20, anna.cookie()) + "{"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+
+    Connection over(server.port(), 5);
+    ASSERT_TRUE(over.send_text(upload_head(10 << 20, anna.cookie())));
+    std::string answer = over.read_some();
+    EXPECT_EQ(status_line(answer), "HTTP/1.1 503 Service Unavailable");
+    EXPECT_NE(answer.find("Retry-After: "), std::string::npos) << answer;
+
+    held.send_text(std::string((10 << 20) - 1, ' '));
+    EXPECT_EQ(status_line(held.read_some()), "HTTP/1.1 400 Bad Request")
+        << "the held upload was read whole";
+    std::string copy = R"({"encryptedData":")" + std::string(6 << 20, 'A') + R"("})";
+    auto res = anna.post("/api/sync/upload", copy);
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200) << "its room is free again";
+}
+
+// Guesses from an address at its limit are answered before they reach the password queue, and
+// part of that queue is kept for addresses without recent failures.
+TEST(HostileTrafficLogins, ACleanAddressSignsInDuringLoginFloods) {
+    ServerProcess server({{}, {"--trusted-proxy", "127.0.0.1"}});
+    Browser anna(server);
+    register_user(anna, "anna@example.org");
+    for (int i = 0; i < 5; ++i)
+        login_from(server, "203.0.113.7", "anna@example.org", "wrong-guess");
+
+    std::atomic<bool> stop{false};
+    auto flood = [&](std::string address, std::string email) {
+        return std::async(std::launch::async, [&server, &stop, address, email] {
+            std::map<int, int> answers;
+            while (!stop) {
+                ++answers[login_from(server, address, email, "wrong-guess")];
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            return answers;
+        });
+    };
+    {  // One address at its limit, many connections.
+        std::vector<std::future<std::map<int, int>>> guessers;
+        for (int i = 0; i < 24; ++i) guessers.push_back(flood("203.0.113.7", "anna@example.org"));
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        EXPECT_EQ(login_from(server, "192.0.2.44", "anna@example.org", "password123"), 200);
+        stop = true;
+        for (auto& guesser : guessers) {
+            auto answers = guesser.get();
+            EXPECT_EQ(answers.size(), 1u) << "every guess is answered 429, none waits or gets 503";
+            EXPECT_GT(answers[429], 0);
+        }
+    }
+    stop = false;
+    {  // Eight addresses, three connections each, guessing until their limits stop them.
+        std::vector<std::future<std::map<int, int>>> guessers;
+        for (int i = 0; i < 24; ++i)
+            guessers.push_back(flood("198.18.0." + std::to_string(i % 8 + 1),
+                                     "user" + std::to_string(i % 8) + "@example.org"));
+        std::this_thread::sleep_for(std::chrono::seconds(5));
+        EXPECT_EQ(login_from(server, "192.0.2.45", "anna@example.org", "password123"), 200);
+        stop = true;
+        for (auto& guesser : guessers) guesser.get();
+    }
 }
 
 TEST(HostileTrafficLogins, FailuresBackOffPerAccountAndAddressAndAreCountedAtomically) {

@@ -43,6 +43,14 @@ public:
         return false;
     }
 
+    LoginStanding standing() const {
+        int by_client = m_limits.count(m_client_key, kLoginFailuresPerClient);
+        if (by_client >= kLoginFailuresPerClient.max_events ||
+            m_limits.count(m_pair_key, kLoginFailuresPerPair) >= kLoginFailuresPerPair.max_events)
+            return LoginStanding::kLimited;
+        return by_client > 0 ? LoginStanding::kFailedRecently : LoginStanding::kClean;
+    }
+
     void succeeded() {
         m_limits.clear(m_pair_key);
         m_limits.give_back(m_client_key);
@@ -110,6 +118,11 @@ Result<SignedIn> login(ServiceContext& ctx, const LoginRequest& request,
     NewSession session = new_session(ctx.clock.now_ms());
     ctx.store.add_session(account->id, session.grant);
     return SignedIn{view_of(*account), session.token};
+}
+
+LoginStanding login_standing(ServiceContext& ctx, const std::string& email,
+                             const std::string& client) {
+    return LoginAttempt(ctx.limits, email_key(email), client).standing();
 }
 
 Result<AccountView> current_account(ServiceContext& ctx, int64_t account_id) {

@@ -44,6 +44,17 @@ Result<SignedIn> register_account(ServiceContext& ctx, const RegisterRequest& re
 /// per account and address pair; an unknown address costs as much time as a known one.
 Result<SignedIn> login(ServiceContext& ctx, const LoginRequest& request, const std::string& client);
 
+enum class LoginStanding {
+    kLimited,         // a limit is reached: the login would be refused without a check
+    kFailedRecently,  // the client has failed, or is being checked, within the limits' window
+    kClean,
+};
+
+/// Where a login stands before its password is checked; counts nothing, so it may be asked
+/// before the request waits for a hashing slot.
+LoginStanding login_standing(ServiceContext& ctx, const std::string& email,
+                             const std::string& client);
+
 Result<AccountView> current_account(ServiceContext& ctx, int64_t account_id);
 
 /// Sets the first name (trimmed, 1 to 100 characters).

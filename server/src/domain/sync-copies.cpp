@@ -46,7 +46,9 @@ Result<std::string> upload_sync_copy(ServiceContext& ctx, int64_t account_id,
     if (request.encrypted_data && request.encrypted_data->empty()) return errors::kEmptyUpload;
     std::string updated_at = iso_time(ctx.clock.now_ms());
     std::string answer = render_answer(request, updated_at);
-    ctx.store.put_sync_copy(account_id, answer, updated_at, request.share_data);
+    // An account deleted while its upload was read: the session went with it.
+    if (!ctx.store.put_sync_copy(account_id, answer, updated_at, request.share_data))
+        return errors::kNotSignedIn;
     return updated_at;
 }
 

@@ -36,23 +36,52 @@ bool is_ascii(const std::string& text) {
     return true;
 }
 
-std::string subject_header(const std::string& subject) {
-    if (is_ascii(subject)) return subject;
-    // RFC 2047 encoded word; the subjects are short, so one word suffices.
-    std::string hex = "=?UTF-8?Q?";
+// Non-ASCII text as RFC 2047 encoded words ("Q" encoding), each within the 75 characters a word
+// may have, a code point never split between two; the words are folded onto lines of their own.
+std::string encoded_words(const std::string& text) {
+    constexpr size_t kWordRoom = 75 - 12;  // "=?UTF-8?Q?" and "?=" take 12
     const char* digits = "0123456789ABCDEF";
-    for (unsigned char c : subject) {
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) {
-            hex += char(c);
-        } else if (c == ' ') {
-            hex += '_';
-        } else {
-            hex += '=';
-            hex += digits[c >> 4];
-            hex += digits[c & 15];
+    std::string words;
+    std::string word;
+    for (size_t i = 0; i < text.size();) {
+        size_t length = 1;
+        while (i + length < text.size() &&
+               (static_cast<unsigned char>(text[i + length]) & 0xC0) == 0x80)
+            ++length;
+        std::string encoded;
+        for (size_t k = i; k < i + length; ++k) {
+            auto c = static_cast<unsigned char>(text[k]);
+            if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
+                encoded += char(c);
+            else if (c == ' ')
+                encoded += '_';
+            else
+                encoded += {'=', digits[c >> 4], digits[c & 15]};
         }
+        if (word.size() + encoded.size() > kWordRoom) {
+            words += (words.empty() ? "" : "\r\n ") + ("=?UTF-8?Q?" + word + "?=");
+            word.clear();
+        }
+        word += encoded;
+        i += length;
     }
-    return hex + "?=";
+    return words + (words.empty() ? "" : "\r\n ") + "=?UTF-8?Q?" + word + "?=";
+}
+
+std::string subject_header(const std::string& subject) {
+    return is_ascii(subject) ? subject : encoded_words(subject);
+}
+
+// "Name <address>" with a non-ASCII name gets the name encoded; a bare address stays as it is.
+std::string address_header(const std::string& value) {
+    size_t open = value.rfind('<');
+    if (open == std::string::npos || value.back() != '>' || is_ascii(value)) return value;
+    std::string name = value.substr(0, open);
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    if (name.size() >= 2 && name.front() == '"' && name.back() == '"')
+        name = name.substr(1, name.size() - 2);
+    if (name.empty() || is_ascii(name)) return value;
+    return encoded_words(name) + " " + value.substr(open);
 }
 
 std::string greeting(const std::string& first_name) {
@@ -63,9 +92,10 @@ std::string greeting(const std::string& first_name) {
 std::string render_mail(const MailMessage& message, const std::string& from, int64_t epoch_ms,
                         const std::string& message_id) {
     std::ostringstream out;
-    out << "From: " << header_value(from) << "\r\n";
-    out << "To: " << header_value(message.to) << "\r\n";
-    if (!message.reply_to.empty()) out << "Reply-To: " << header_value(message.reply_to) << "\r\n";
+    out << "From: " << address_header(header_value(from)) << "\r\n";
+    out << "To: " << address_header(header_value(message.to)) << "\r\n";
+    if (!message.reply_to.empty())
+        out << "Reply-To: " << address_header(header_value(message.reply_to)) << "\r\n";
     out << "Subject: " << subject_header(header_value(message.subject)) << "\r\n";
     out << "Date: " << mail_date(epoch_ms) << "\r\n";
     out << "Message-ID: <" << header_value(message_id) << ">\r\n";

@@ -33,6 +33,24 @@ TEST(Mail, BodyLinesStartingWithADotAreStuffedAndUnicodeSubjectsEncoded) {
     EXPECT_NE(text.find("Subject: =?UTF-8?Q?R=C3=BCckmeldung?=\r\n"), std::string::npos);
 }
 
+TEST(Mail, NonAsciiDisplayNamesAreEncodedWordsOnLinesOfTheirOwn) {
+    MailMessage m{"a@b.c", "Hi", "body", "", ""};
+    std::string text = render_mail(m, "Zoë's Vespane <no-reply@example.org>", 0, "id");
+    EXPECT_EQ(text.rfind("From: =?UTF-8?Q?Zo=C3=AB=27s_Vespane?= <no-reply@example.org>\r\n", 0),
+              0u)
+        << text;
+    std::string long_name;
+    for (int i = 0; i < 40; ++i) long_name += "é";
+    text = render_mail(m, "\"" + long_name + "\" <x@example.org>", 0, "id");
+    std::string from = text.substr(0, text.find("\r\nTo:"));
+    EXPECT_EQ(from.find("\""), std::string::npos) << from;
+    size_t line_start = 0;
+    for (size_t end; (end = from.find("\r\n", line_start)) != std::string::npos;
+         line_start = end + 2)
+        EXPECT_LE(end - line_start, 78u) << from;
+    EXPECT_EQ(from.find("=C3?=\r\n =?UTF-8?Q?=A9"), std::string::npos) << "é is never split";
+}
+
 TEST(Mail, FeedbackMailRepliesToTheSenderWhenGiven) {
     MailMessage m = feedback_mail("ops@example.org", "Great app", "Anna", "anna@example.org");
     EXPECT_EQ(m.reply_to, "anna@example.org");

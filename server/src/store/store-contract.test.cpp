@@ -176,6 +176,11 @@ TEST_P(StoreContract, DeleteAccountRemovesEverythingOfThatAccountOnly) {
     EXPECT_FALSE(m_store->shared_copy("tok").has_value());
     EXPECT_TRUE(m_store->account_by_id(other).has_value());
     EXPECT_EQ(m_store->session_account("sbob@example.org", 0), other);
+
+    EXPECT_FALSE(m_store->put_sync_copy(id, "{}", "T2", std::string("late")))
+        << "an upload read while its account was deleted stores nothing";
+    EXPECT_FALSE(m_store->sync_copy(id).has_value());
+    EXPECT_TRUE(m_store->put_sync_copy(other, "{}", "T2", std::nullopt));
 }
 
 TEST_P(StoreContract, SessionsExpire) {

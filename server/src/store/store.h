@@ -105,8 +105,9 @@ public:
                                 const TokenGrant& new_session) = 0;
 
     /// Replaces the sync copy with `answer` (the download answer as JSON text). The share copy is
-    /// replaced only when `share_data` is given.
-    virtual void put_sync_copy(int64_t account_id, const std::string& answer,
+    /// replaced only when `share_data` is given. False, with nothing stored, when the account no
+    /// longer exists (it was deleted while the upload was read).
+    virtual bool put_sync_copy(int64_t account_id, const std::string& answer,
                                const std::string& updated_at,
                                const std::optional<std::string>& share_data) = 0;
     virtual std::optional<std::string> sync_copy(int64_t account_id) = 0;

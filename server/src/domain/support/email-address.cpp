@@ -12,9 +12,11 @@ std::string trim(std::string_view text) { return std::string(trim_whitespace(tex
 std::string email_key(std::string_view address) { return ascii_lower(trim_whitespace(address)); }
 
 bool is_plausible_email(std::string_view address) {
-    if (address.empty() || address.size() > 254) return false;
+    if (address.empty() || address.size() > 254 || !is_single_line_text(address)) return false;
+    static constexpr std::string_view kOtherForms = "<>,;:()[]\"\\";
     for (unsigned char c : address) {
-        if (c <= 0x20 || c == 0x7f || c == '<' || c == '>' || c == ',' || c == ';') return false;
+        if (c <= 0x20 || kOtherForms.find(static_cast<char>(c)) != std::string_view::npos)
+            return false;
     }
     size_t at = address.find('@');
     if (at == std::string_view::npos || at == 0 ||

@@ -13,8 +13,9 @@ std::string trim(std::string_view text);
 std::string email_key(std::string_view address);
 
 /// Whether a trimmed address looks deliverable: one "@" with text on both sides, a dot in the
-/// domain, no white space or control characters, at most 254 characters. Anything that passes is
-/// also safe in a mail header.
+/// domain, at most 254 characters; no white space, control characters or line separators, and
+/// none of the characters of other address forms (groups, display names, comments, quoted
+/// parts, address literals). Anything that passes is also safe in a mail header.
 bool is_plausible_email(std::string_view address);
 
 /// Whether UTF-8 text is one line of printable text: no control characters (C0, DEL, C1) and

@@ -26,6 +26,16 @@ TEST(EmailAddress, PlausibilityCheck) {
         {"anna@@example.org", false},
         {"anna@example.org\r\nBcc: x@y.z", false},
         {"Anna <anna@example.org>", false},
+        {"x:y@evil.example", false},
+        {"group: anna@example.org;", false},
+        {"a@[127.0.0.1]", false},
+        {"\"a b\"@example.org", false},
+        {"anna(comment)@example.org", false},
+        {"anna@example.org\xe2\x80\xa8"
+         "bcc.example",
+         false},
+        {"anna\xc2\x85@example.org", false},
+        {"zo\xc3\xab@example.org", true},
     };
     for (const auto& c : cases) EXPECT_EQ(is_plausible_email(c.address), c.plausible) << c.address;
     EXPECT_FALSE(is_plausible_email(std::string(250, 'a') + "@example.org"));

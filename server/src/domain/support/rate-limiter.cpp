@@ -30,6 +30,15 @@ bool RateLimiter::take(const std::string& key, RateLimit limit) {
     return true;
 }
 
+int RateLimiter::count(const std::string& key, RateLimit limit) {
+    std::lock_guard lock(m_mutex);
+    auto it = m_windows.find(key);
+    if (it == m_windows.end()) return 0;
+    int64_t now = m_clock.now_ms();
+    if (now - it->second.start_ms >= limit.window_ms || now < it->second.start_ms) return 0;
+    return it->second.count;
+}
+
 void RateLimiter::give_back(const std::string& key) {
     std::lock_guard lock(m_mutex);
     auto it = m_windows.find(key);

@@ -24,6 +24,9 @@ public:
     /// that simultaneous requests cannot all pass the check before any of them is counted.
     bool take(const std::string& key, RateLimit limit);
 
+    /// The events counted for the key in its current window, recording none.
+    int count(const std::string& key, RateLimit limit);
+
     /// Takes back one event recorded by take() (an attempt that turned out to be allowed).
     void give_back(const std::string& key);
 

@@ -73,6 +73,23 @@ void login_route(ServiceContext& ctx, const Request& req, Response& res) {
     sign_in(ctx, res, 200, signed_in.value());
 }
 
+// A login whose limits are already reached is answered without a password check; a client that
+// failed recently waits only in the part of the queue that clean clients do not need.
+Admission admit_login(ServiceContext& ctx, const Request& req, Response& res) {
+    auto request = parse_login(req.body);
+    if (!request) return Admission::kClean;  // the route answers the 400 itself, without hashing
+    switch (login_standing(ctx, request.value().email, req.client)) {
+        case LoginStanding::kLimited:
+            send_error(res, errors::kTooManyAttempts);
+            return Admission::kRefused;
+        case LoginStanding::kFailedRecently:
+            return Admission::kSuspect;
+        case LoginStanding::kClean:
+            return Admission::kClean;
+    }
+    return Admission::kClean;
+}
+
 void me_route(ServiceContext& ctx, const Request& req, Response& res) {
     with_account(ctx, req, res, [&](int64_t id) {
         auto account = current_account(ctx, id);
@@ -226,13 +243,13 @@ const std::vector<Route>& api_routes() {
         {"PUT", "/api/auth/me", false, kBodyLimit, kRequests, rename_route},
         {"DELETE", "/api/auth/me", false, kBodyLimit, kPasswords, delete_route},
         {"POST", "/api/auth/register", false, kBodyLimit, kPasswords, register_route},
-        {"POST", "/api/auth/login", false, kBodyLimit, kPasswords, login_route},
+        {"POST", "/api/auth/login", false, kBodyLimit, kPasswords, login_route, false, admit_login},
         {"POST", "/api/auth/logout", false, kBodyLimit, kRequests, logout_route},
         {"POST", "/api/auth/verify-email", false, kBodyLimit, kRequests, verify_route},
         {"POST", "/api/auth/resend-verification", false, kBodyLimit, kRequests, resend_route},
         {"POST", "/api/auth/forgot-password", false, kBodyLimit, kRequests, forgot_route},
         {"POST", "/api/auth/reset-password", false, kBodyLimit, kPasswords, reset_route},
-        {"POST", "/api/sync/upload", false, kUploadBodyLimit, kRequests, upload_route},
+        {"POST", "/api/sync/upload", false, kUploadBodyLimit, kRequests, upload_route, true},
         {"GET", "/api/sync/download", false, kBodyLimit, kRequests, download_route},
         {"GET", "/api/share/status", false, kBodyLimit, kRequests, share_status_route},
         {"POST", "/api/share/generate", false, kBodyLimit, kRequests, share_generate_route},
@@ -258,9 +275,12 @@ std::optional<RouteMatch> find_api_route(const std::string& method, const std::s
     return std::nullopt;
 }
 
-void run_route(const Route& route, ServiceContext& ctx, const Request& req, Response& res) {
+namespace {
+// Runs `step`, turning store failures into their answers in `res`.
+template <typename Step>
+void guarded(Response& res, Step step) {
     try {
-        route.handler(ctx, req, res);
+        step();
     } catch (const StoreUnavailable& failure) {
         std::cerr << "store unavailable: " << failure.what() << std::endl;
         res = Response{};
@@ -268,8 +288,24 @@ void run_route(const Route& route, ServiceContext& ctx, const Request& req, Resp
         res.set_header("Retry-After", kRetryAfterSeconds);
     } catch (const StoreFailure& failure) {
         std::cerr << "store failure: " << failure.what() << std::endl;
+        res = Response{};
         send_error(res, errors::kInternal);
     }
+}
+}  // namespace
+
+void run_route(const Route& route, ServiceContext& ctx, const Request& req, Response& res) {
+    guarded(res, [&] { route.handler(ctx, req, res); });
+}
+
+bool check_account_first(ServiceContext& ctx, const Request& req, Response& res) {
+    bool live = false;
+    guarded(res, [&] {
+        auto account = require_account(ctx, session_token(req));
+        if (!account) return send_error(res, account.error());
+        live = true;
+    });
+    return live;
 }
 
 }  // namespace vespane::server

@@ -14,7 +14,8 @@ namespace vespane::server {
 inline constexpr int kMaxJsonDepth = 32;
 
 /// The body as a JSON object; an empty body counts as {} when `empty_ok`. Arrays and objects
-/// nested deeper than kMaxJsonDepth are refused while parsing.
+/// nested deeper than kMaxJsonDepth are refused before parsing, at the first level too deep.
+/// Time is linear in the body's size.
 Result<nlohmann::json> parse_json_object(const std::string& body, bool empty_ok = false);
 
 /// A required text field.

@@ -27,6 +27,21 @@ TEST(JsonBody, DeepNestingIsRefusedWhileParsing) {
         << "unclosed nesting is refused as deep, not read to its end";
 }
 
+TEST(JsonBody, BracketsInsideTextDoNotCountAsNesting) {
+    std::string brackets(100, '[');
+    for (std::string text : {brackets, "\\\"" + brackets, "\\\\" + std::string(100, '}')}) {
+        SCOPED_TRACE(text);
+        auto parsed = parse_json_object("{\"a\":\"" + text + "\",\"b\":[{}]}");
+        ASSERT_TRUE(parsed.ok()) << parsed.error().message;
+        EXPECT_EQ(parsed.value()["b"].size(), 1u);
+    }
+    std::string many(200000, ' ');
+    for (size_t i = 0; i + 3 < many.size(); i += 3) many.replace(i, 3, "{},");
+    auto parsed = parse_json_object("{\"a\":[" + many + "{}]}");
+    ASSERT_TRUE(parsed.ok()) << parsed.error().message;
+    EXPECT_GT(parsed.value()["a"].size(), 60000u);
+}
+
 TEST(JsonBody, FieldTypesAreChecked) {
     auto object = nlohmann::json::parse(R"({"s":"x","n":1,"z":null,"o":{}})");
     EXPECT_EQ(text_field(object, "s").value(), "x");

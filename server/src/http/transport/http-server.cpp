@@ -10,6 +10,7 @@
 #include <boost/asio/strand.hpp>
 
 #include <algorithm>
+#include <cstdlib>
 #include <iostream>
 #include <thread>
 #include <vector>
@@ -44,6 +45,16 @@ size_t raise_descriptor_limit() {
 size_t password_threads() { return std::max<size_t>(1, std::thread::hardware_concurrency() / 2); }
 
 size_t event_threads() { return std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4); }
+
+// A job still running once the grace period is over (or a second signal came) cannot be
+// interrupted, and joining its pool would hold the stop for as long as it runs: the process ends
+// here instead. The store's transactions make this as safe for the data as a kill.
+void exit_if_workers_are_busy(ServerState& shared) {
+    size_t busy = shared.requests.pending() + shared.passwords.pending();
+    if (busy == 0) return;
+    std::cout << "exiting with " << busy << " job(s) still running or queued" << std::endl;
+    std::_Exit(1);
+}
 }  // namespace
 
 // `shared` comes first so that the connection caps outlive the sessions that the io context
@@ -65,8 +76,10 @@ struct HttpServer::State {
                                   static_cast<size_t>(ctx.settings.max_connections_per_client),
                                   ctx.settings.trusted_proxy),
                  WorkPool(static_cast<size_t>(ctx.settings.threads), limits::kRequestQueue),
-                 WorkPool(password_threads(), limits::kPasswordQueue, limits::kPasswordNiceness),
+                 WorkPool(password_threads(), limits::kPasswordQueue, limits::kPasswordNiceness,
+                          limits::kPasswordQueueKept),
                  RequestsInFlight{},
+                 MemoryBudget(static_cast<size_t>(ctx.settings.memory_budget_mib) << 20),
                  false} {}
     ~State() {
         shared.requests.stop();
@@ -75,6 +88,7 @@ struct HttpServer::State {
 
     asio::steady_timer stop_wait{io};
     std::chrono::steady_clock::time_point stop_deadline;
+    bool cut_short = false;  // the grace period ended or a second signal came; set by io threads
 
     void accept();
     void on_accept(boost::system::error_code ec, tcp::socket socket);
@@ -120,7 +134,9 @@ void HttpServer::State::stop_gracefully(int signal) {
     accept_pause.cancel();
     stop_deadline = std::chrono::steady_clock::now() + limits::kStopGrace;
     signals.async_wait([this](boost::system::error_code ec, int) {
-        if (!ec) io.stop();
+        if (ec) return;
+        cut_short = true;
+        io.stop();
     });
     wait_for_requests();
 }
@@ -131,6 +147,7 @@ void HttpServer::State::wait_for_requests() {
     if (left == 0 || late) {
         if (left > 0)
             std::cout << "stopping with " << left << " request(s) unfinished" << std::endl;
+        cut_short = left > 0;
         io.stop();
         return;
     }
@@ -175,6 +192,7 @@ void HttpServer::run() {
     for (size_t i = 1; i < event_threads(); ++i) threads.emplace_back([&s] { s.io.run(); });
     s.io.run();
     for (auto& thread : threads) thread.join();
+    if (s.cut_short) exit_if_workers_are_busy(s.shared);
 }
 
 }  // namespace vespane::server

@@ -27,6 +27,13 @@ constexpr size_t kFileChunk = 64 * 1024;
 
 bool is_api(const std::string& path) { return path == "/api" || path.starts_with("/api/"); }
 
+Response busy_answer() {
+    Response busy;
+    send_error(busy, 503, "The service is busy. Please try again in a moment.");
+    busy.set_header("Retry-After", kRetryAfterSeconds);
+    return busy;
+}
+
 bool is_hang_up(beast::error_code ec) {
     return ec == http::error::end_of_stream || ec == asio::error::eof ||
            ec == asio::error::connection_reset || ec == beast::error::timeout ||
@@ -37,9 +44,18 @@ bool is_hang_up(beast::error_code ec) {
 HttpSession::HttpSession(asio::ip::tcp::socket socket, ServerState& state,
                          ConnectionLimits::Slot slot, std::string peer)
     : m_stream(std::move(socket)),
+      m_buffer(limits::kConnectionBuffer),
       m_state(state),
       m_slot(std::move(slot)),
-      m_peer(std::move(peer)) {}
+      m_peer(std::move(peer)),
+      m_body_share(state.memory),
+      m_answer_share(state.memory) {
+    m_on_chunk_header = [this](std::uint64_t, beast::string_view extensions,
+                               beast::error_code& ec) {
+        m_chunk_extension_bytes += extensions.size();
+        if (m_chunk_extension_bytes > limits::kHeaderBytes) ec = http::error::header_limit;
+    };
+}
 
 void HttpSession::start() {
     asio::dispatch(m_stream.get_executor(), [self = shared_from_this()] { self->read_head(); });
@@ -49,6 +65,10 @@ void HttpSession::read_head() {
     m_parser.emplace();
     m_parser->header_limit(static_cast<std::uint32_t>(limits::kHeaderBytes));
     m_parser->body_limit(kUploadBodyLimit);
+    // Chunk extensions count against the head's limit: Beast itself bounds them only by the
+    // connection's buffer.
+    m_chunk_extension_bytes = 0;
+    m_parser->on_chunk_header(m_on_chunk_header);
     m_request = Request{};
     m_response = Response{};
     m_route = nullptr;
@@ -64,7 +84,8 @@ void HttpSession::on_head(beast::error_code ec) {
     m_in_flight = m_state.in_flight.begin();
     if (m_state.stopping)
         return refuse(503, "The service is stopping. Please try again in a moment.");
-    if (ec == http::error::header_limit) return refuse(431, "Request header is too large");
+    if (ec == http::error::header_limit || ec == http::error::buffer_overflow)
+        return refuse(431, "Request header is too large");
     if (ec == http::error::body_limit) return refuse(413, "Request body is too large");
     const auto& head = m_parser->get();
     m_request.method = std::string(head.method_string());
@@ -90,16 +111,47 @@ void HttpSession::on_head(beast::error_code ec) {
     }
     if (auto length = m_parser->content_length(); length && *length > limit)
         return refuse(413, "Request body is too large");
+    if (!m_parser->is_done() && !keep_body_in_budget()) return refuse_busy();
+    if (m_route && m_route->account_first && !m_parser->is_done())
+        return read_body_once_signed_in(limit);
     start_body(limit);
 }
 
-// RFC 9112's framing rules beyond what the parser checks itself: a Host in HTTP/1.1, no
-// transfer coding but chunked, and a target that decodes.
+// The session is checked in the store, so on a worker; the body waits in the kernel meanwhile.
+void HttpSession::read_body_once_signed_in(size_t limit) {
+    auto job = [self = shared_from_this(), limit] {
+        Response refused;
+        bool live = check_account_first(self->m_state.ctx, self->m_request, refused);
+        asio::post(self->m_stream.get_executor(),
+                   [self, limit, live, refused = std::move(refused)]() mutable {
+                       if (live) return self->start_body(limit);
+                       refused.close = true;
+                       self->m_keep_alive = false;
+                       self->answer(std::move(refused));
+                   });
+    };
+    if (!m_state.requests.try_post(std::move(job))) refuse_busy();
+}
+
+// Holds the body's bytes under the service's budget: an announced length whole at once, a
+// chunked body as it grows (its string's room and one more read).
+bool HttpSession::keep_body_in_budget() {
+    if (auto length = m_parser->content_length()) return m_body_share.grow_to(*length);
+    return m_body_share.grow_to(m_parser->get().body().capacity() + limits::kBodyReadBytes);
+}
+
+// RFC 9112's framing rules beyond what the parser checks itself: one valid Host in HTTP/1.1,
+// no transfer coding but chunked alone and only from HTTP/1.1, and a target that decodes.
 std::optional<int> HttpSession::check_head(const RequestParser::value_type& head) const {
     size_t fields = static_cast<size_t>(std::distance(head.begin(), head.end()));
     if (fields > limits::kHeaderFields) return 431;
     if (head.version() >= 11 && head.count(http::field::host) != 1) return 400;
-    if (head.count(http::field::transfer_encoding) && !m_parser->chunked()) return 400;
+    if (head.count(http::field::host) > 1) return 400;
+    if (head.count(http::field::host) && !is_valid_host(head[http::field::host])) return 400;
+    if (auto codings = head.count(http::field::transfer_encoding)) {
+        if (codings != 1 || head.version() < 11) return 400;
+        if (!beast::iequals(head[http::field::transfer_encoding], "chunked")) return 400;
+    }
     if (!decoded_path(head.target())) return 400;
     return std::nullopt;
 }
@@ -122,6 +174,7 @@ void HttpSession::start_body(size_t limit) {
 
 void HttpSession::read_body() {
     if (m_parser->is_done()) return dispatch();
+    if (!keep_body_in_budget()) return refuse_busy();
     // Beast reads no more at a time than the buffer's free room (at least 512 bytes); left at the
     // size the head needed, a megabyte body would take thousands of reads.
     m_buffer.reserve(limits::kBodyReadBytes);
@@ -133,6 +186,8 @@ void HttpSession::read_body() {
 
 void HttpSession::on_body(beast::error_code ec) {
     if (ec == http::error::body_limit) return refuse(413, "Request body is too large");
+    if (ec == http::error::header_limit || ec == http::error::buffer_overflow)
+        return refuse(431, "Request header is too large");
     if (is_hang_up(ec)) return m_stream.close();
     if (ec) return refuse(400, "Bad request");
     read_body();
@@ -145,6 +200,11 @@ void HttpSession::dispatch() {
     if (is_forged_write(m_request, m_state.own_origin))
         return refuse(403, "This request came from another site and was refused.");
     if (is_api(m_request.path) && !m_route) return refuse(404, "Not found");
+    Response refused;
+    Admission admission = m_route && m_route->admit
+                              ? m_route->admit(m_state.ctx, m_request, refused)
+                              : Admission::kClean;
+    if (admission == Admission::kRefused) return answer(std::move(refused));
     auto job = [self = shared_from_this()] {
         Response response;
         if (self->m_route)
@@ -159,11 +219,8 @@ void HttpSession::dispatch() {
     };
     bool hashing = m_route && m_route->lane == Lane::kPasswords;
     WorkPool& pool = hashing ? m_state.passwords : m_state.requests;
-    if (pool.try_post(std::move(job))) return;
-    Response busy;
-    send_error(busy, 503, "The service is busy. Please try again in a moment.");
-    busy.set_header("Retry-After", kRetryAfterSeconds);
-    answer(std::move(busy));
+    if (pool.try_post(std::move(job), admission == Admission::kClean)) return;
+    answer(busy_answer());
 }
 
 void HttpSession::refuse(int status, const char* message) {
@@ -180,7 +237,20 @@ void HttpSession::refuse(int status, const char* message) {
     answer(std::move(response));
 }
 
+// Over the memory budget or the queue: refused at once, and closed, since the body is left unread.
+void HttpSession::refuse_busy() {
+    Response busy = busy_answer();
+    busy.close = true;
+    m_keep_alive = false;
+    answer(std::move(busy));
+}
+
 void HttpSession::answer(Response response) {
+    // The body has served its route; the answer takes its place under the budget while it is
+    // sent, or, when there is no room for it, a short refusal does.
+    m_request.body = std::string();
+    m_body_share.reset();
+    if (!m_answer_share.grow_to(response.body.size())) response = busy_answer();
     m_response = std::move(response);
     add_security_headers(m_response, m_request.path, m_state.https, m_state.page_policy);
     m_keep_alive = m_keep_alive && !m_response.close && !m_state.stopping;
@@ -245,6 +315,7 @@ void HttpSession::finish() {
             .count();
     log_request(m_request.method, m_request.path, m_response.status, ms);
     m_answer.emplace<std::monostate>();
+    m_answer_share.reset();
     m_in_flight.reset();
     if (m_keep_alive) return read_head();
     linger_then_close();

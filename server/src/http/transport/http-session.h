@@ -7,7 +7,9 @@
 #include <boost/beast/http.hpp>
 
 #include <chrono>
+#include <cstdint>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <variant>
@@ -34,7 +36,9 @@ private:
     void read_head();
     void on_head(boost::beast::error_code ec);
     std::optional<int> check_head(const RequestParser::value_type& head) const;
+    void read_body_once_signed_in(size_t limit);
     void start_body(size_t limit);
+    bool keep_body_in_budget();
     void read_body();
     void on_body(boost::beast::error_code ec);
     void dispatch();
@@ -44,6 +48,7 @@ private:
     void send_file_chunk();
     void finish();
     void refuse(int status, const char* message);
+    void refuse_busy();
     void linger_then_close();
     void drain();
 
@@ -56,6 +61,11 @@ private:
 
     // The request being read and answered; only one at a time per connection.
     std::optional<RequestParser> m_parser;
+    size_t m_chunk_extension_bytes = 0;
+    std::function<void(std::uint64_t, boost::beast::string_view, boost::beast::error_code&)>
+        m_on_chunk_header;               // the parser keeps a reference to it
+    MemoryBudget::Share m_body_share;    // the request body, until its route has run
+    MemoryBudget::Share m_answer_share;  // the answer, until it is sent
     Request m_request;
     Response m_response;
     bool m_keep_alive = false;

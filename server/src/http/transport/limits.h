@@ -27,6 +27,12 @@ inline constexpr size_t kLingerBytes = 1024 * 1024;
 /// Requests that wait for a worker; password hashing waits in a much shorter queue.
 inline constexpr size_t kRequestQueue = 1024;
 inline constexpr size_t kPasswordQueue = 16;
+/// Places of the password queue that clients without recent failures keep for themselves, so
+/// that a flood of guesses from many addresses cannot crowd out the owner of an account.
+inline constexpr size_t kPasswordQueueKept = 8;
+/// The buffer of a connection: a head, or one read of a body. Chunk extensions and trailers must
+/// fit too; they may not add up to more than a head.
+inline constexpr size_t kConnectionBuffer = kHeaderBytes + kBodyReadBytes;
 /// Password hashing (Argon2id, a quarter second of CPU each) runs at this niceness, so that a
 /// flood of logins takes only the CPU that other requests leave over.
 inline constexpr int kPasswordNiceness = 10;

@@ -6,6 +6,7 @@
 
 #include "domain/service-context.h"
 #include "http/transport/connection-limits.h"
+#include "http/transport/memory-budget.h"
 #include "http/transport/requests-in-flight.h"
 #include "http/transport/work-pool.h"
 #include "http/web/web-host.h"
@@ -22,6 +23,7 @@ struct ServerState {
     WorkPool requests;   // runs routes
     WorkPool passwords;  // runs the routes that hash or check a password
     RequestsInFlight in_flight;
+    MemoryBudget memory;                 // request bodies and answers held by all connections
     std::atomic<bool> stopping = false;  // set on SIGTERM or SIGINT: no new requests are taken
 };
 

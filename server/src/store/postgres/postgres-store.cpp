@@ -236,19 +236,23 @@ void PostgresStore::reset_password(int64_t account_id, const std::string& passwo
     });
 }
 
-void PostgresStore::put_sync_copy(int64_t account_id, const std::string& answer,
+bool PostgresStore::put_sync_copy(int64_t account_id, const std::string& answer,
                                   const std::string& updated_at,
                                   const std::optional<std::string>& share_data) {
-    with_connection([&](PgConnection& db) {
-        db.run(
+    // The account row is locked against deletion while the copy goes in; one deleted meanwhile
+    // is not found, and nothing is stored.
+    return with_connection([&](PgConnection& db) {
+        auto rows = db.run(
             "INSERT INTO sync_copies (account_id, answer, updated_at, share_data, "
-            "share_updated_at) VALUES ($1, $2, $3, $4::text, CASE WHEN $4::text IS NULL "
-            "THEN NULL ELSE $3 END) ON CONFLICT (account_id) DO UPDATE SET "
+            "share_updated_at) SELECT $1, $2, $3, $4::text, CASE WHEN $4::text IS NULL "
+            "THEN NULL ELSE $3 END WHERE EXISTS (SELECT 1 FROM accounts WHERE id = $1 "
+            "FOR KEY SHARE) ON CONFLICT (account_id) DO UPDATE SET "
             "answer = excluded.answer, updated_at = excluded.updated_at, "
             "share_data = COALESCE(excluded.share_data, sync_copies.share_data), "
             "share_updated_at = COALESCE(excluded.share_updated_at, "
-            "sync_copies.share_updated_at)",
+            "sync_copies.share_updated_at) RETURNING account_id",
             {account_id, answer, updated_at, share_data});
+        return rows.count() > 0;
     });
 }
 

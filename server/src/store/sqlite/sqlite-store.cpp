@@ -203,18 +203,21 @@ void SqliteStore::reset_password(int64_t account_id, const std::string& password
     tx.commit();
 }
 
-void SqliteStore::put_sync_copy(int64_t account_id, const std::string& answer,
+bool SqliteStore::put_sync_copy(int64_t account_id, const std::string& answer,
                                 const std::string& updated_at,
                                 const std::optional<std::string>& share_data) {
     Lease db(*this);
     Statement upsert(*db,
                      "INSERT INTO sync_copies (account_id, answer, updated_at, share_data, "
-                     "share_updated_at) VALUES (?1, ?2, ?3, ?4, CASE WHEN ?4 IS NULL THEN NULL "
-                     "ELSE ?3 END) ON CONFLICT(account_id) DO UPDATE SET answer = excluded.answer, "
+                     "share_updated_at) SELECT ?1, ?2, ?3, ?4, CASE WHEN ?4 IS NULL THEN NULL "
+                     "ELSE ?3 END WHERE EXISTS (SELECT 1 FROM accounts WHERE id = ?1) "
+                     "ON CONFLICT(account_id) DO UPDATE SET answer = excluded.answer, "
                      "updated_at = excluded.updated_at, "
                      "share_data = COALESCE(excluded.share_data, share_data), "
-                     "share_updated_at = COALESCE(excluded.share_updated_at, share_updated_at)");
-    upsert.bind(1, account_id).bind(2, answer).bind(3, updated_at).bind(4, share_data).run();
+                     "share_updated_at = COALESCE(excluded.share_updated_at, share_updated_at) "
+                     "RETURNING account_id");
+    upsert.bind(1, account_id).bind(2, answer).bind(3, updated_at).bind(4, share_data);
+    return upsert.step();
 }
 
 std::optional<std::string> SqliteStore::sync_copy(int64_t account_id) {

@@ -37,7 +37,7 @@ public:
     void mark_email_verified(int64_t account_id) override;
     void reset_password(int64_t account_id, const std::string& password_hash,
                         const TokenGrant& new_session) override;
-    void put_sync_copy(int64_t account_id, const std::string& answer, const std::string& updated_at,
+    bool put_sync_copy(int64_t account_id, const std::string& answer, const std::string& updated_at,
                        const std::optional<std::string>& share_data) override;
     std::optional<std::string> sync_copy(int64_t account_id) override;
     void put_share_link(int64_t account_id, const ShareLink& link) override;
