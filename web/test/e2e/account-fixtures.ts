@@ -138,6 +138,8 @@ async function serviceSession(service: RealService, person: Person): Promise<Ser
 export interface Copy {
   observations: Record<string, unknown>[];
   settings?: unknown;
+  deletions?: { date: string; deletedAt: string }[];
+  share?: unknown;
 }
 
 /** The account's stored copy, opened with Node's own AES-GCM. */

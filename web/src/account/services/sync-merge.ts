@@ -76,13 +76,19 @@ const withoutId = ({ id: _id, ...day }: Observation): Observation => day;
  * saved meanwhile is weighed too; returns how many days moved each way.
  */
 async function pullNewerDays(remote: RemoteSnapshot): Promise<{ pulled: number; pushed: number }> {
-  const writes = await chartStore.mergeDays((stored) => {
-    const plan = planMerge(stored, remote.observations);
-    const add = plan.toAdd.map(withoutId);
-    const replace = plan.toReplace.map(({ localId, day }) => ({ ...withoutId(day), id: localId }));
-    return { add, replace, pushed: plan.pushed };
+  const writes = await chartStore.mergeDays((stored, deletions) => {
+    const plan = planMerge(stored, remote.observations, deletions, remote.deletions);
+    return {
+      add: plan.toAdd.map(withoutId),
+      replace: plan.toReplace.map(({ localId, day }) => ({ ...withoutId(day), id: localId })),
+      remove: plan.toRemove,
+      deletions: plan.deletions,
+      undeleted: plan.undeleted,
+      pushed: plan.pushed,
+    };
   });
-  return { pulled: writes.add.length + writes.replace.length, pushed: writes.pushed };
+  const pulled = writes.add.length + writes.replace.length + writes.remove.length;
+  return { pulled, pushed: writes.pushed };
 }
 
 /** One merge, not serialised; see `syncService.mergeWithServer`. */

@@ -1,6 +1,6 @@
 // The whole-chart snapshot that is uploaded, the practitioner's share payload, and the checked
 // reading of the service's copy.
-import { isDateKey, type Cycle, type Observation, type Settings } from '../../core';
+import { isDateKey, type Cycle, type Deletion, type Observation, type Settings } from '../../core';
 import { isPlainObject } from '../../core/plain-object';
 import type { SharePayload } from '../../core/share-payload';
 import { chartStore } from '../../core/store';
@@ -9,6 +9,8 @@ export interface SyncSnapshot {
   observations: Observation[];
   cycles: Cycle[];
   settings: Settings | null;
+  /** Days deleted on some device, and when; copies written before deletions travelled lack them. */
+  deletions: Deletion[];
 }
 
 export interface RemoteSnapshot extends SyncSnapshot {
@@ -39,7 +41,7 @@ function listOf<T>(value: unknown, accepts: (item: Record<string, unknown>) => b
   return value as T[];
 }
 
-/** Checks the shape of a copy's records: days need a real date, cycles a start date. */
+/** Checks the shape of a copy's records: days need a real date, cycles a start date, deletions both a date and a time. */
 export function parseRemoteSnapshot(copy: unknown, updatedAt: unknown): RemoteSnapshot {
   if (!isPlainObject(copy)) throw new Error(unreadable);
   const settings = copy.settings;
@@ -50,6 +52,10 @@ export function parseRemoteSnapshot(copy: unknown, updatedAt: unknown): RemoteSn
     observations: listOf<Observation>(copy.observations, (day) => isDateKey(day.date)),
     cycles: listOf<Cycle>(copy.cycles, (cycle) => isDateKey(cycle.startDate)),
     settings: settings ? ({ ...settings, id: 1 } as Settings) : null,
+    deletions: listOf<Deletion>(
+      copy.deletions,
+      (deletion) => isDateKey(deletion.date) && typeof deletion.deletedAt === 'string',
+    ),
     updatedAt,
   };
 }
