@@ -7,6 +7,7 @@ import { cryptoService } from './crypto-service';
 import { callService, errorText } from './service-api';
 import { differences, planMerge } from './sync-compare';
 import { markSynced } from './sync-markers';
+import { adoptShareState, localShareState, shareWinner } from './share-key';
 import { parseRemoteSnapshot, type RemoteSnapshot } from './sync-snapshot';
 import { upload } from './sync-upload';
 
@@ -102,14 +103,23 @@ export async function mergeOnce(): Promise<MergeResult> {
     return { pulled: 0, pushed: local, inSync: false };
   }
   const { pulled, pushed } = await pullNewerDays(remote);
-  if (pulled === 0 && pushed === 0) {
+  const shareSent = takeNewerShareKey(remote) === 'mine';
+  if (pulled === 0 && pushed === 0 && !shareSent) {
     markSynced();
     return { pulled, pushed, inSync: true };
   }
   if (pulled > 0) await cycleService.evaluateCycles();
-  if (pushed > 0) await upload();
+  // Pulled days are uploaded too, so the practitioner's copy shows them.
+  await upload();
   markSynced();
   return { pulled, pushed, inSync: false };
+}
+
+/** Takes the copy's share key when it is the later decision; answers which side won. */
+function takeNewerShareKey(remote: RemoteSnapshot): 'mine' | 'theirs' | undefined {
+  const winner = shareWinner(localShareState(), remote.share);
+  if (winner === 'theirs' && remote.share) adoptShareState(remote.share);
+  return winner;
 }
 
 /** Replaces the device's observations, cycles and settings with the service's copy. */
@@ -117,6 +127,7 @@ export async function downloadOnce(): Promise<{ observations: number; cycles: nu
   const remote = await fetchRemote();
   if (!remote) throw new Error('No synced data found. Sync your data first.');
   await chartStore.replaceAll(remote);
+  takeNewerShareKey(remote);
   await cycleService.evaluateCycles();
   markSynced();
   return { observations: remote.observations.length, cycles: remote.cycles.length };
