@@ -6,6 +6,7 @@ import {
   anna,
   day,
   expect,
+  mergeAtStart,
   openDevice,
   openReturning,
   openServiceCopy,
@@ -37,13 +38,6 @@ async function deleteDay(page: Page, date: string): Promise<void> {
   const uploaded = page.waitForResponse('**/api/sync/upload');
   await page.getByRole('button', { name: 'Delete' }).click();
   expect((await uploaded).status()).toBe(200);
-}
-
-/** Reloads the page and waits for the merge of its start to settle. */
-async function mergeAtStart(page: Page): Promise<void> {
-  const merged = page.waitForResponse('**/api/sync/download');
-  await page.reload();
-  await merged;
 }
 
 test('a day deleted on one device stays deleted on the other; a newer edit elsewhere brings it back', async ({

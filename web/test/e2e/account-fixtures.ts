@@ -44,6 +44,13 @@ export async function openReturning(page: Page, fragment = ''): Promise<void> {
   await expect(page.locator('#main-content')).toBeAttached();
 }
 
+/** Reloads the page and waits for the merge of its start to read the account's copy. */
+export async function mergeAtStart(page: Page): Promise<void> {
+  const merged = page.waitForResponse('**/api/sync/download');
+  await page.reload();
+  await merged;
+}
+
 /** Writes days straight into the device's store, as if recorded earlier. */
 export async function seedDays(page: Page, days: Record<string, unknown>[]): Promise<void> {
   await page.evaluate(

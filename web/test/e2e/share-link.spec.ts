@@ -7,6 +7,7 @@ import {
   anna,
   day,
   expect,
+  mergeAtStart,
   openDevice,
   openReturning,
   openServiceCopy,
@@ -288,12 +289,6 @@ async function sharedDates(service: RealService, link: string): Promise<string[]
   const { shareData } = (await view.json()) as { shareData: string };
   const payload = JSON.parse(open(shareData, key)) as { observations: { date: string }[] };
   return payload.observations.map((o) => o.date).sort();
-}
-
-async function mergeAtStart(page: Page): Promise<void> {
-  const merged = page.waitForResponse('**/api/sync/download');
-  await page.reload();
-  await merged;
 }
 
 test('the key travels in the encrypted copy: days recorded on another device reach the link, and a pull-only merge refreshes it', async ({

@@ -11,11 +11,20 @@ import { adoptShareState, localShareState, shareWinner } from './share-key';
 import { parseRemoteSnapshot, type RemoteSnapshot } from './sync-snapshot';
 import { upload } from './sync-upload';
 
+/** Both versions of a day whose values differ. */
+export interface DayVersions {
+  date: DateKey;
+  local: Observation;
+  server: Observation;
+}
+
 export interface ServerDiff {
   hasServerData: boolean;
   onlyLocal: DateKey[];
   onlyServer: DateKey[];
   changed: DateKey[];
+  /** The versions of each changed day, in the order of `changed`. */
+  versions: DayVersions[];
   inSync: boolean;
   localCount: number;
   serverCount: number;
@@ -53,15 +62,23 @@ export async function diffWithServer(): Promise<ServerDiff> {
       onlyLocal: local.map((day) => day.date).sort(),
       onlyServer: [],
       changed: [],
+      versions: [],
       inSync: local.length === 0,
       localCount: local.length,
       serverCount: 0,
     };
   }
   const found = differences(local, remote.observations);
+  const localDays = new Map(local.map((day) => [day.date, day]));
+  const serverDays = new Map(remote.observations.map((day) => [day.date, day]));
   const diff: ServerDiff = {
     hasServerData: true,
     ...found,
+    versions: found.changed.map((date) => ({
+      date,
+      local: localDays.get(date)!,
+      server: serverDays.get(date)!,
+    })),
     inSync: found.onlyLocal.length + found.onlyServer.length + found.changed.length === 0,
     localCount: local.length,
     serverCount: remote.observations.length,

@@ -131,8 +131,22 @@ function mergeDays<T extends DayWrites>(
   });
 }
 
+/**
+ * Makes a choice between two copies an edit made at `at`, in one transaction: the kept days get
+ * that change time, and the dropped ones are deleted then.
+ */
+function recordChoice(kept: DateKey[], dropped: DateKey[], at: string): Promise<void> {
+  return db.transaction('rw', db.observations, db.deletions, async () => {
+    await db.observations.where('date').anyOf(kept).modify({ updatedAt: at });
+    await db.observations.where('date').anyOf(dropped).delete();
+    await db.deletions.bulkPut(dropped.map((date) => ({ date, deletedAt: at })));
+    await db.deletions.bulkDelete(kept);
+  });
+}
+
 export const chartStore = {
   readAll,
+  recordChoice,
   clear,
   erase,
   deleteAllDays,
