@@ -3,6 +3,7 @@
 import type { DateKey, Observation } from '../../core';
 import { chartStore, cycleService, observationService } from '../../core/store';
 import { isSignedIn } from './account-state';
+import { otherChartAccount, rememberChartAccount } from './chart-account';
 import { cryptoService } from './crypto-service';
 import { callService, errorText } from './service-api';
 import { differences, planMerge } from './sync-compare';
@@ -111,7 +112,10 @@ async function pullNewerDays(remote: RemoteSnapshot): Promise<{ pulled: number; 
 
 /** One merge, not serialised; see `syncService.mergeWithServer`. */
 export async function mergeOnce(): Promise<MergeResult> {
-  if (!isSignedIn()) return { pulled: 0, pushed: 0, inSync: true };
+  // Days of another account wait until she said whether to merge them (see the sign-in question).
+  if (!isSignedIn() || otherChartAccount() !== undefined) {
+    return { pulled: 0, pushed: 0, inSync: true };
+  }
   const remote = await fetchRemote();
   if (!remote) {
     const local = await observationService.count();
@@ -120,6 +124,7 @@ export async function mergeOnce(): Promise<MergeResult> {
     return { pulled: 0, pushed: local, inSync: false };
   }
   const { pulled, pushed } = await pullNewerDays(remote);
+  rememberChartAccount();
   const shareSent = takeNewerShareKey(remote) === 'mine';
   if (pulled === 0 && pushed === 0 && !shareSent) {
     markSynced();
@@ -144,6 +149,7 @@ export async function downloadOnce(): Promise<{ observations: number; cycles: nu
   const remote = await fetchRemote();
   if (!remote) throw new Error('No synced data found. Sync your data first.');
   await chartStore.replaceAll(remote);
+  rememberChartAccount();
   takeNewerShareKey(remote);
   await cycleService.evaluateCycles();
   markSynced();
