@@ -37,7 +37,15 @@ export {
 } from './codes';
 export { formatObservationCode } from './format-observation-code';
 export { isMucusCode, isPeakTypeMucus } from './mucus';
-export type { Cycle, DefaultView, Observation, Settings, StampFields, Theme } from './records';
+export type {
+  Cycle,
+  DefaultView,
+  Deletion,
+  Observation,
+  Settings,
+  StampFields,
+  Theme,
+} from './records';
 export type { StampName } from './stamp-names';
 export { isFertileStamp, isStampName, stampNames } from './stamp-names';
 export type { StampContext } from './stamp-context';

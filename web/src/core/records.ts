@@ -25,6 +25,15 @@ export interface Observation {
   updatedAt?: string;
 }
 
+/**
+ * A day that was deleted, and when: it travels with the account's copy so that the deletion
+ * reaches every device and weighs against edits by the same later-change-wins rule.
+ */
+export interface Deletion {
+  date: DateKey;
+  deletedAt: string;
+}
+
 /** One menstrual cycle, derived from the observations. `endDate` is exclusive. */
 export interface Cycle {
   id?: number;

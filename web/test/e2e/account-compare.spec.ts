@@ -4,12 +4,36 @@ import {
   anna,
   day,
   expect,
+  mergeAtStart,
+  openDevice,
   openReturning,
+  openServiceCopy,
   register,
   seedDays,
+  signIn,
   storedDays,
   test,
 } from './account-fixtures';
+
+/** Changes a stored day's fields in place, as an edit made earlier would have left it. */
+function rewriteDay(page: Page, date: string, fields: object): Promise<void> {
+  return page.evaluate(
+    ([date, fields]) =>
+      new Promise<void>((resolve) => {
+        const open = indexedDB.open('OvuLedger');
+        open.onsuccess = () => {
+          const store = open.result
+            .transaction('observations', 'readwrite')
+            .objectStore('observations');
+          const index = store.index('date').get(date);
+          index.onsuccess = () => {
+            store.put({ ...index.result, ...fields }).onsuccess = () => resolve();
+          };
+        };
+      }),
+    [date, fields] as const,
+  );
+}
 
 async function openCompare(page: Page) {
   await page.goto('/#/settings');
@@ -52,21 +76,7 @@ test('the comparison lists what differs and brings device and account together',
   await expect(dialog.getByRole('button')).toHaveText(['Done']);
   await dialog.getByRole('button', { name: 'Done' }).click();
 
-  await page.evaluate(
-    () =>
-      new Promise<void>((resolve) => {
-        const open = indexedDB.open('OvuLedger');
-        open.onsuccess = () => {
-          const store = open.result
-            .transaction('observations', 'readwrite')
-            .objectStore('observations');
-          const index = store.index('date').get('2025-05-02');
-          index.onsuccess = () => {
-            store.put({ ...index.result, notes: 'changed here' }).onsuccess = () => resolve();
-          };
-        };
-      }),
-  );
+  await rewriteDay(page, '2025-05-02', { notes: 'changed here' });
   dialog = await openCompare(page);
   await expect(dialog.getByText('1 day with different values')).toBeVisible();
   const questions: string[] = [];
@@ -83,6 +93,50 @@ test('the comparison lists what differs and brings device and account together',
   await dialog.getByRole('button', { name: 'Download server → this device' }).click();
   await expect(page.getByText('Downloaded the server copy to this device')).toBeVisible();
   expect((await storedDays(page))['2025-05-02'].notes).toBeUndefined();
+});
+
+test('the version she keeps in the comparison survives the newer edit of the other device', async ({
+  page,
+  browser,
+  service,
+}) => {
+  test.setTimeout(120_000);
+  await openReturning(page);
+  await seedDays(page, [
+    day('2025-05-02', { bleeding: 'H', updatedAt: '2025-05-02T08:00:00.000Z' }),
+    day('2025-05-03', { bleeding: 'L' }),
+  ]);
+  await register(page);
+  const phone = await openDevice(browser, service.url);
+  await signIn(phone);
+  await expect.poll(async () => Object.keys(await storedDays(phone)).length).toBe(2);
+  await rewriteDay(phone, '2025-05-02', {
+    bleeding: 'M',
+    notes: 'from the phone',
+    updatedAt: '2025-05-03T08:00:00.000Z',
+  });
+  await mergeAtStart(phone);
+  await expect(async () => {
+    const copy = await openServiceCopy(service);
+    expect(copy.observations.find((o) => o.date === '2025-05-02')?.bleeding).toBe('M');
+  }).toPass();
+
+  const dialog = await openCompare(page);
+  await expect(dialog.getByText('1 day(s) with different values')).toBeVisible();
+  const versions = dialog.getByRole('list', { name: 'Both versions of each differing day' });
+  await expect(versions.getByRole('listitem')).toHaveCount(1);
+  await expect(versions).toContainText('2025-05-02');
+  await expect(versions).toContainText(/This device: H, no note, changed \S/);
+  await expect(versions).toContainText(/Server: M, note, changed \S/);
+  await dialog.getByRole('button', { name: 'Upload this device → server' }).click();
+  await expect(page.getByText('Uploaded this device’s data to the server')).toBeVisible();
+
+  await mergeAtStart(phone);
+  await expect.poll(async () => (await storedDays(phone))['2025-05-02']?.bleeding).toBe('H');
+  expect((await storedDays(phone))['2025-05-02'].notes).toBeUndefined();
+  await mergeAtStart(page);
+  expect((await storedDays(page))['2025-05-02'].bleeding).toBe('H');
+  await phone.context().close();
 });
 
 test('deleting the account needs her password, then empties the device and ends the login', async ({

@@ -49,6 +49,13 @@ export async function openReturning(page: Page, fragment = ''): Promise<void> {
   await expect(page.locator('#main-content')).toBeAttached();
 }
 
+/** Reloads the page and waits for the merge of its start to read the account's copy. */
+export async function mergeAtStart(page: Page): Promise<void> {
+  const merged = page.waitForResponse('**/api/sync/download');
+  await page.reload();
+  await merged;
+}
+
 /** Writes days straight into the device's store, as if recorded earlier. */
 export async function seedDays(page: Page, days: Record<string, unknown>[]): Promise<void> {
   await page.evaluate(
@@ -143,6 +150,8 @@ async function serviceSession(service: RealService, person: Person): Promise<Ser
 export interface Copy {
   observations: Record<string, unknown>[];
   settings?: unknown;
+  deletions?: { date: string; deletedAt: string }[];
+  share?: unknown;
 }
 
 /** The account's stored copy, opened with Node's own AES-GCM. */

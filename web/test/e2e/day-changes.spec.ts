@@ -38,6 +38,7 @@ test('a save in one window redraws the others', async ({ page, context }) => {
   await recordToday(page, /^H - Heavy/);
   await expect(other.locator('.day-row').first()).toHaveText(/Code\s*H/);
 
+  other.once('dialog', (question) => void question.accept());
   await other.getByRole('button', { name: 'Delete' }).click();
   await expect(other.locator('.empty-state h2')).toHaveText('No Observation');
   await expect(page.locator('.empty-state h2')).toHaveText('No Insights Yet');

@@ -58,7 +58,7 @@ test('steps across month and year ends, recorded or not', async ({ page }) => {
   await expect(page.locator('.day-title')).toHaveText('Wed, Jan 1');
 });
 
-test('records an empty day, edits it, and deletes it at once', async ({ page }) => {
+test('records an empty day, edits it, and deletes it once she confirms', async ({ page }) => {
   await openApp(page, '2025-03-20', '/day/2025-03-05');
   await expect(page.locator('.empty-state p')).toHaveText('No data recorded for this day.');
   await page.getByRole('button', { name: 'Add Observation', exact: true }).click();
@@ -80,6 +80,13 @@ test('records an empty day, edits it, and deletes it at once', async ({ page }) 
   await dialog.getByRole('button', { name: 'Save', exact: true }).click();
   await expect.poll(() => rows(page)).toEqual(['Code: H', 'Stamp: red', 'Bleeding: H — Heavy']);
 
+  page.once('dialog', (question) => void question.dismiss());
+  await page.getByRole('button', { name: 'Delete' }).click();
+  await expect.poll(() => rows(page)).toEqual(['Code: H', 'Stamp: red', 'Bleeding: H — Heavy']);
+  page.once('dialog', (question) => {
+    expect(question.message()).toBe('Delete this day’s observation?');
+    void question.accept();
+  });
   await page.getByRole('button', { name: 'Delete' }).click();
   await expect(page.locator('.empty-state h2')).toHaveText('No Observation');
   await page.goto('/#/');

@@ -67,6 +67,7 @@ test('after Save or Delete focus returns to the day used, or to what replaced it
   await page.getByRole('dialog').getByRole('button', { name: 'Save', exact: true }).press('Enter');
   await expect(page.getByRole('dialog')).toHaveCount(0);
   await expect(page.getByRole('button', { name: 'Edit' })).toBeFocused();
+  page.once('dialog', (question) => void question.accept());
   await page.getByRole('button', { name: 'Delete' }).press('Enter');
   await expect(page.getByRole('button', { name: 'Add Observation', exact: true })).toBeFocused();
   await page.keyboard.press('Enter');

@@ -7,10 +7,14 @@ import {
   anna,
   day,
   expect,
+  mergeAtStart,
   openDevice,
   openReturning,
+  openServiceCopy,
+  putServiceCopy,
   register,
   seedDays,
+  serviceDataText,
   signIn,
   test,
 } from './account-fixtures';
@@ -278,45 +282,114 @@ test('the viewer tells every kind of broken link apart and shows a name as text'
   expect(await page.evaluate(() => 'injected' in window)).toBe(false);
 });
 
-test('revoking ends the link; a device without the key shows the bare link and says so', async ({
+/** The practitioner's view of the link: the dates of the days it shows. */
+async function sharedDates(service: RealService, link: string): Promise<string[]> {
+  const { token, key } = partsOf(link);
+  const view = await fetch(`${service.url}/api/share/view/${token}`);
+  const { shareData } = (await view.json()) as { shareData: string };
+  const payload = JSON.parse(open(shareData, key)) as { observations: { date: string }[] };
+  return payload.observations.map((o) => o.date).sort();
+}
+
+test('the key travels in the encrypted copy: days recorded on another device reach the link, and a pull-only merge refreshes it', async ({
   page,
   browser,
   service,
 }) => {
-  test.setTimeout(60_000);
+  test.setTimeout(120_000);
   await chartWithNotes(page);
   await register(page);
   const link = await generateLink(page);
-  const bare = link.split('#')[0];
+  const { key } = partsOf(link);
+
+  const second = await openDevice(browser, service.url);
+  await seedDays(second, [day('2025-04-03', { bleeding: 'M', stamp: 'red' })]);
+  await signIn(second);
+  await second.goto('/#/settings');
+  await expect(sharingCard(second).getByRole('textbox', { name: 'Share link' })).toHaveValue(link);
+  await expect(sharingCard(second).locator('.field-hint')).toHaveCount(0);
+  await expect(sharingCard(second)).toContainText(
+    'They see your days with their stamps, Peak and intercourse, as your devices last synced them; never your notes.',
+  );
+  await expect.poll(() => sharedDates(service, link)).toContain('2025-04-03');
+  // The key is inside the ciphertext only: neither the service's files nor its log hold it.
+  expect(serviceDataText(service)).not.toContain(key);
+  expect(service.log()).not.toContain(key);
+
+  // A copy that only adds a day, with the same key, as another device of the account writes it.
+  const share = await page.evaluate(() => ({
+    key: localStorage.getItem('shareKey'),
+    changedAt: localStorage.getItem('shareKeyChangedAt'),
+  }));
+  const copy = await openServiceCopy(service);
+  await putServiceCopy(service, {
+    ...copy,
+    observations: [...copy.observations, day('2025-04-04', { bleeding: 'L', stamp: 'red' })],
+    share,
+  });
+  await mergeAtStart(page);
+  await expect.poll(() => sharedDates(service, link)).toContain('2025-04-04');
+  await second.context().close();
+});
+
+test('a device without the key says so and offers a new link; revoking on one device ends it on all', async ({
+  page,
+  browser,
+  service,
+}) => {
+  test.setTimeout(120_000);
+  await chartWithNotes(page);
+  await register(page);
+  const first = await generateLink(page);
+  // The copy as a device that kept the key to itself wrote it.
+  await putServiceCopy(service, { ...(await openServiceCopy(service)), share: undefined });
 
   const second = await openDevice(browser, service.url);
   await signIn(second);
   await second.goto('/#/settings');
-  await expect(sharingCard(second).getByRole('textbox', { name: 'Share link' })).toHaveValue(bare);
-  await expect(sharingCard(second).locator('.field-hint')).toHaveText(
-    "This device is missing the share key, so this link can't be opened. Regenerate the link here to get a working one.",
+  const card = sharingCard(second);
+  await expect(card.getByRole('textbox', { name: 'Share link' })).toHaveValue(first.split('#')[0]);
+  await expect(card.locator('.field-hint')).toHaveText(
+    'This device doesn’t have the link’s key yet, so the link above can’t be opened. The key arrives when the device that made the link syncs. Or make a new link here; the current one then stops working.',
   );
-  await expect(sharingCard(second)).toContainText(/Link expires: /);
+  await expect(card).toContainText(/Link expires: /);
   for (const scheme of ['light', 'dark'] as const) {
     await second.emulateMedia({ colorScheme: scheme });
     await expectNoSeriousA11yViolations(second, '.settings-sharing');
   }
+  await card.getByRole('button', { name: 'Make a New Link' }).click();
+  await expect(card.getByRole('textbox', { name: 'Share link' })).toHaveValue(/#/);
+  const secondLink = await card.getByRole('textbox', { name: 'Share link' }).inputValue();
+  expect(secondLink).not.toBe(first);
+  await mergeAtStart(page);
+  await expect
+    .poll(() => page.evaluate(() => localStorage.getItem('shareKey')))
+    .toBe(partsOf(secondLink).key);
+  await page.goto('/#/');
+  await page.goto('/#/settings');
+  await expect(sharingCard(page).getByRole('textbox', { name: 'Share link' })).toHaveValue(
+    secondLink,
+  );
 
-  page.once('dialog', (dialog) => {
+  second.once('dialog', (dialog) => {
     expect(dialog.message()).toBe(
       'Revoke this share link? Your provider will no longer be able to view your charts.',
     );
     void dialog.accept();
   });
-  await sharingCard(page).getByRole('button', { name: 'Revoke Link' }).click();
-  await expect(
-    sharingCard(page).getByRole('button', { name: 'Generate Share Link' }),
-  ).toBeVisible();
-  expect(await page.evaluate(() => localStorage.getItem('shareKey'))).toBeNull();
+  const uploaded = second.waitForResponse('**/api/sync/upload');
+  await card.getByRole('button', { name: 'Revoke Link' }).click();
+  await expect(card.getByRole('button', { name: 'Generate Share Link' })).toBeVisible();
+  expect(await second.evaluate(() => localStorage.getItem('shareKey'))).toBeNull();
+  await uploaded;
+  await mergeAtStart(page);
+  await expect.poll(() => page.evaluate(() => localStorage.getItem('shareKey'))).toBeNull();
 
   const practitioner = await (await browser.newContext()).newPage();
-  await practitioner.goto(link);
-  await expect(practitioner.locator('.empty-state h2')).toHaveText('Not Available');
+  for (const link of [first, secondLink]) {
+    await practitioner.goto(link);
+    await expect(practitioner.locator('.empty-state h2')).toHaveText('Not Available');
+  }
 });
 
 test('the card says when the service fails: a status it cannot read, a link it cannot make', async ({

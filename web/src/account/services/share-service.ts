@@ -1,8 +1,9 @@
 // The practitioner's share link on the service: its status, generation and revocation. The service
-// holds the link's token and the encrypted share copy; the key stays on this device and in the link.
+// holds the link's token and the encrypted share copy; the key travels only inside the account's
+// encrypted copy and in the link.
 import { isPlainObject } from '../../core/plain-object';
 import { callService, type ServiceAnswer } from './service-api';
-import { clearShareKey, ensureShareKey, getShareKey, withKey } from './share-key';
+import { clearShareKey, ensureShareKey, getShareKey, replaceShareKey, withKey } from './share-key';
 import { upload } from './sync-upload';
 
 export interface ShareStatus {
@@ -50,8 +51,7 @@ async function getStatus(): Promise<ShareStatus> {
  * Makes sure the service holds the share copy under this device's key before it makes the link:
  * when that upload fails no link is made, so she never hands out a link that cannot open.
  */
-async function generate(): Promise<GeneratedLink> {
-  const key = ensureShareKey();
+async function generate(key = ensureShareKey()): Promise<GeneratedLink> {
   try {
     await upload();
   } catch {
@@ -62,9 +62,17 @@ async function generate(): Promise<GeneratedLink> {
   return { ...status, active: true, fullUrl: `${status.url}#${key}` };
 }
 
+/** A new link under a new key, for a device that lacks the current link's key; the old link ends. */
+function regenerate(): Promise<GeneratedLink> {
+  return generate(replaceShareKey());
+}
+
+/** Ends the link and removes its key here and, through the copy, on the other devices. */
 async function revoke(): Promise<void> {
   await answerOf('DELETE', '/api/share/revoke', revokeFailed);
   clearShareKey();
+  // A failed upload is retried, and the next merge sends the removal anyway: nothing to tell her.
+  upload().catch(() => undefined);
 }
 
 export const shareService = {
@@ -73,6 +81,7 @@ export const shareService = {
   clearShareKey,
   withKey,
   getStatus,
-  generate,
+  generate: () => generate(),
+  regenerate,
   revoke,
 };

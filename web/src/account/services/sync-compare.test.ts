@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { Observation } from '../../core';
-import { differences, observationFingerprint, planMerge } from './sync-compare';
+import { differences, observationFingerprint, planMerge, type MergePlan } from './sync-compare';
 
 const day = (date: string, fields: Partial<Observation> = {}): Observation => ({
   date,
@@ -93,6 +93,63 @@ describe('planMerge', () => {
     );
     expect({ replaced: plan.toReplace.length, pushed: plan.pushed }).toEqual(expected);
     expect(plan.toReplace.every(({ localId }) => localId === 3)).toBe(true);
+  });
+
+  const gone = (deletedAt: string) => ({ date: '2025-03-05', deletedAt });
+  const at = (updatedAt: string) => day('2025-03-05', { id: 3, updatedAt });
+
+  it.each<[string, Parameters<typeof planMerge>, Partial<MergePlan>]>([
+    [
+      'a later deletion in the copy removes the device’s day',
+      [[at(earlier)], [], [], [gone(later)]],
+      { toRemove: ['2025-03-05'], deletions: [gone(later)] },
+    ],
+    [
+      'an earlier deletion in the copy loses to the device’s newer edit',
+      [[at(later)], [], [], [gone(earlier)]],
+      { pushed: 1 },
+    ],
+    [
+      'a deletion and an edit at the same time keep the device’s version',
+      [[at(earlier)], [], [], [gone(earlier)]],
+      { pushed: 1 },
+    ],
+    [
+      'the device’s later deletion is pushed over the copy’s older day',
+      [[], [at(earlier)], [gone(later)], []],
+      { pushed: 1 },
+    ],
+    [
+      'a newer day in the copy brings back a day deleted on the device',
+      [[], [at(later)], [gone(earlier)], []],
+      { toAdd: [at(later)], undeleted: ['2025-03-05'] },
+    ],
+    [
+      'a deletion the device never knew is taken without counting as pulled',
+      [[], [], [], [gone(earlier)]],
+      { deletions: [gone(earlier)] },
+    ],
+    ['a deletion the copy lacks is pushed', [[], [], [gone(earlier)], []], { pushed: 1 }],
+    [
+      'two deletions: the later time is kept, nothing pushed',
+      [[], [], [gone(earlier)], [gone(later)]],
+      { deletions: [gone(later)] },
+    ],
+    [
+      'a device day edited after its own deletion counts as recorded',
+      [[at(later)], [], [gone(earlier)], [gone(earlier)]],
+      { pushed: 1 },
+    ],
+  ])('%s', (_, args, expected) => {
+    const none: MergePlan = {
+      toAdd: [],
+      toReplace: [],
+      toRemove: [],
+      deletions: [],
+      undeleted: [],
+      pushed: 0,
+    };
+    expect(planMerge(...args)).toEqual({ ...none, ...expected });
   });
 
   it('adds days only on the service and pushes days only on the device', () => {

@@ -9,18 +9,29 @@ import {
   observationService,
 } from '../../core/store';
 import { isSignedIn } from './account-state';
+import { otherChartAccount, rememberChartAccount } from './chart-account';
 import { cryptoService } from './crypto-service';
 import { callService, errorText } from './service-api';
 import { differences, planMerge } from './sync-compare';
 import { markSynced } from './sync-markers';
+import { adoptShareState, localShareState, shareWinner } from './share-key';
 import { parseRemoteSnapshot, type RemoteSnapshot } from './sync-snapshot';
 import { upload } from './sync-upload';
+
+/** Both versions of a day whose values differ. */
+export interface DayVersions {
+  date: DateKey;
+  local: Observation;
+  server: Observation;
+}
 
 export interface ServerDiff {
   hasServerData: boolean;
   onlyLocal: DateKey[];
   onlyServer: DateKey[];
   changed: DateKey[];
+  /** The versions of each changed day, in the order of `changed`. */
+  versions: DayVersions[];
   inSync: boolean;
   localCount: number;
   serverCount: number;
@@ -79,15 +90,23 @@ export async function diffWithServer(): Promise<ServerDiff> {
       onlyLocal: local.map((day) => day.date).sort(),
       onlyServer: [],
       changed: [],
+      versions: [],
       inSync: local.length === 0,
       localCount: local.length,
       serverCount: 0,
     };
   }
   const found = differences(local, remote.observations);
+  const localDays = new Map(local.map((day) => [day.date, day]));
+  const serverDays = new Map(remote.observations.map((day) => [day.date, day]));
   const diff: ServerDiff = {
     hasServerData: true,
     ...found,
+    versions: found.changed.map((date) => ({
+      date,
+      local: localDays.get(date)!,
+      server: serverDays.get(date)!,
+    })),
     inSync: found.onlyLocal.length + found.onlyServer.length + found.changed.length === 0,
     localCount: local.length,
     serverCount: remote.observations.length,
@@ -105,14 +124,19 @@ const withoutId = ({ id: _id, ...day }: Observation): Observation => day;
 async function pullNewerDays(
   remote: RemoteSnapshot,
 ): Promise<{ pulled: DateKey[]; pushed: number }> {
-  const writes = await chartStore.mergeDays((stored) => {
-    const plan = planMerge(stored, remote.observations);
-    const add = plan.toAdd.map(withoutId);
-    const replace = plan.toReplace.map(({ localId, day }) => ({ ...withoutId(day), id: localId }));
-    return { add, replace, pushed: plan.pushed };
+  const writes = await chartStore.mergeDays((stored, deletions) => {
+    const plan = planMerge(stored, remote.observations, deletions, remote.deletions);
+    return {
+      add: plan.toAdd.map(withoutId),
+      replace: plan.toReplace.map(({ localId, day }) => ({ ...withoutId(day), id: localId })),
+      remove: plan.toRemove,
+      deletions: plan.deletions,
+      undeleted: plan.undeleted,
+      pushed: plan.pushed,
+    };
   });
   return {
-    pulled: [...writes.add, ...writes.replace].map((day) => day.date),
+    pulled: [...writes.add, ...writes.replace].map((day) => day.date).concat(writes.remove ?? []),
     pushed: writes.pushed,
   };
 }
@@ -129,7 +153,10 @@ async function pushAfterPull(pulled: number): Promise<void> {
 
 /** One merge, not serialised; see `syncService.mergeWithServer`. */
 export async function mergeOnce(): Promise<MergeResult> {
-  if (!isSignedIn()) return { pulled: 0, pushed: 0, inSync: true };
+  // Days of another account wait until she said whether to merge them (see the sign-in question).
+  if (!isSignedIn() || otherChartAccount() !== undefined) {
+    return { pulled: 0, pushed: 0, inSync: true };
+  }
   const remote = await fetchRemote();
   if (!remote) {
     const local = await observationService.count();
@@ -139,7 +166,9 @@ export async function mergeOnce(): Promise<MergeResult> {
   }
   const { pulled: pulledDays, pushed } = await pullNewerDays(remote);
   const pulled = pulledDays.length;
-  if (pulled === 0 && pushed === 0) {
+  rememberChartAccount();
+  const shareSent = takeNewerShareKey(remote) === 'mine';
+  if (pulled === 0 && pushed === 0 && !shareSent) {
     markSynced();
     return { pulled, pushed, inSync: true };
   }
@@ -148,9 +177,17 @@ export async function mergeOnce(): Promise<MergeResult> {
     // Every window shows the pulled days now, whatever the upload below does.
     announceDaysChanged(pulledDays);
   }
-  if (pushed > 0) await pushAfterPull(pulled);
+  // Pulled days are uploaded too, so the practitioner's copy shows them.
+  await pushAfterPull(pulled);
   markSynced();
   return { pulled, pushed, inSync: false };
+}
+
+/** Takes the copy's share key when it is the later decision; answers which side won. */
+function takeNewerShareKey(remote: RemoteSnapshot): 'mine' | 'theirs' | undefined {
+  const winner = shareWinner(localShareState(), remote.share);
+  if (winner === 'theirs' && remote.share) adoptShareState(remote.share);
+  return winner;
 }
 
 /** Replaces the device's observations, cycles and settings with the service's copy. */
@@ -158,6 +195,8 @@ export async function downloadOnce(): Promise<{ observations: number; cycles: nu
   const remote = await fetchRemote();
   if (!remote) throw new Error('No synced data found. Sync your data first.');
   await chartStore.replaceAll(remote);
+  rememberChartAccount();
+  takeNewerShareKey(remote);
   await cycleService.evaluateCycles();
   markSynced();
   return { observations: remote.observations.length, cycles: remote.cycles.length };

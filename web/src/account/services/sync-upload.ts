@@ -1,6 +1,7 @@
 // Upload of the whole encrypted snapshot, with one program-wide retry timer: a failed attempt is
 // retried after 2, 5 and 15 seconds, then the pending mark waits for the next chance.
 import { accountState, isSignedIn } from './account-state';
+import { otherChartAccount, rememberChartAccount } from './chart-account';
 import { cryptoService } from './crypto-service';
 import { callService, errorText } from './service-api';
 import { clearUploadPending, markSynced, markUploadPending } from './sync-markers';
@@ -51,12 +52,16 @@ export async function upload(attempt = 0): Promise<void> {
     cancelRetry();
     return;
   }
+  if (otherChartAccount() !== undefined) {
+    throw new Error('This device’s days belong to another account; sign in again to choose');
+  }
   const body = await encryptedBody();
   let failure: Error;
   try {
     const answer = await callService('POST', '/api/sync/upload', { body });
     if (answer.ok) {
       markSynced();
+      rememberChartAccount();
       clearUploadPending();
       return;
     }

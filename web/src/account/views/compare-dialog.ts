@@ -6,6 +6,9 @@ import { el } from '../../ui/dom';
 import { openSheet, type Sheet } from '../../ui/modal';
 import { showToast } from '../../ui/toast';
 import { userMessage } from '../../ui/user-message';
+import { formatObservationCode, type Observation } from '../../core';
+import { keepServer, keepThisDevice } from '../services/sync-choice';
+import type { DayVersions } from '../services/sync-merge';
 import { syncService, type ServerDiff } from '../services/sync-service';
 
 const shownDates = 12;
@@ -20,6 +23,40 @@ function dateGroup(heading: string, dates: string[], warn: boolean): HTMLElement
     { class: `compare-group${warn ? ' compare-group--warn' : ''}` },
     el('div', { class: 'compare-group-heading' }, heading),
     el('div', { class: 'compare-group-dates' }, list),
+  );
+}
+
+function versionText(side: string, day: Observation): string {
+  const code = formatObservationCode(
+    day.bleeding,
+    day.mucusStretch,
+    day.mucusCharacteristics,
+    day.frequency,
+    day.brown,
+  );
+  const note = typeof day.notes === 'string' && day.notes.trim() !== '' ? 'note' : 'no note';
+  const time = Date.parse(day.updatedAt ?? '');
+  const changed = Number.isNaN(time) ? 'change time unknown' : new Date(time).toLocaleString();
+  return `${side}: ${code}, ${note}, changed ${changed}`;
+}
+
+/** Both versions of each differing day, so she knows what she keeps and what she replaces. */
+function versionList(versions: DayVersions[]): HTMLElement | null {
+  if (versions.length === 0) return null;
+  return el(
+    'ul',
+    { class: 'compare-versions', 'aria-label': 'Both versions of each differing day' },
+    versions
+      .slice(0, shownDates)
+      .map(({ date, local, server }) =>
+        el(
+          'li',
+          {},
+          el('strong', {}, date),
+          el('span', {}, versionText('This device', local)),
+          el('span', {}, versionText('Server', server)),
+        ),
+      ),
   );
 }
 
@@ -60,6 +97,8 @@ function summary(diff: ServerDiff): HTMLElement[] {
       if (dates.length > 0)
         parts.push(dateGroup(`${counted(dates.length, 'day')} ${what}`, dates, warn));
     }
+    const versions = versionList(diff.versions);
+    if (versions) parts.push(versions);
   }
   return parts;
 }
@@ -106,7 +145,10 @@ function actions(diff: ServerDiff, sheet: Sheet, done: () => void): HTMLElement[
         'Upload this device → server',
         'primary',
         async () => {
-          await syncService.upload();
+          const question =
+            'This replaces your account’s copy with this device’s data. Days only on the server are deleted on all your devices. Continue?';
+          if (diff.onlyServer.length > 0 && !confirm(question)) return null;
+          await keepThisDevice(diff);
           return 'Uploaded this device’s data to the server';
         },
         sheet,
@@ -123,7 +165,7 @@ function actions(diff: ServerDiff, sheet: Sheet, done: () => void): HTMLElement[
           const question =
             'This replaces this device’s data with the server copy. Entries only on this device will be lost. Continue?';
           if (localOnlyOrChanged && !confirm(question)) return null;
-          await syncService.download();
+          await keepServer(diff);
           return 'Downloaded the server copy to this device';
         },
         sheet,

@@ -32,24 +32,44 @@ describe('chartStore.clear and erase', () => {
   });
 });
 
+describe('chartStore.deleteAllDays', () => {
+  it('deletes every day and cycle and remembers each date as deleted then; clear forgets them', async () => {
+    const at = '2025-04-01T08:00:00.000Z';
+    expect(await chartStore.deleteAllDays(at)).toBe(2);
+    expect([await db.observations.count(), await db.cycles.count()]).toEqual([0, 0]);
+    expect(await db.deletions.toArray()).toEqual([
+      { date: '2025-01-01', deletedAt: at },
+      { date: '2025-02-01', deletedAt: at },
+    ]);
+    await chartStore.clear();
+    expect(await db.deletions.count()).toBe(0);
+  });
+});
+
 describe('chartStore.replaceAll', () => {
   it('puts the copy in place of the chart under new keys, settings only when the copy has them', async () => {
-    const copy = { cycles: [{ id: 7, startDate: '2025-03-01' }], settings: null };
+    const copy = {
+      cycles: [{ id: 7, startDate: '2025-03-01' }],
+      settings: null,
+      deletions: [{ date: '2025-02-01', deletedAt: '2025-03-02T00:00:00.000Z' }],
+    };
     await chartStore.replaceAll({ ...copy, observations: [day('2025-03-01', { id: 70 })] });
     expect(await dates()).toEqual(['2025-03-01']);
     expect((await db.observations.toArray())[0]!.id).not.toBe(70);
     expect((await db.cycles.toArray()).map((cycle) => cycle.startDate)).toEqual(['2025-03-01']);
     expect(await db.settings.get(1)).toEqual(dark);
+    expect(await db.deletions.toArray()).toEqual(copy.deletions);
 
     const settings = { id: 1, defaultView: 'chart' } as const;
-    await chartStore.replaceAll({ observations: [], cycles: [], settings });
+    await chartStore.replaceAll({ observations: [], cycles: [], settings, deletions: [] });
+    expect(await db.deletions.count()).toBe(0);
     expect(await db.settings.get(1)).toEqual(settings);
   });
 
   it('leaves the store as it was when the copy cannot be written', async () => {
     const twice = [day('2025-03-01'), day('2025-03-01')];
     await expect(
-      chartStore.replaceAll({ observations: twice, cycles: [], settings: null }),
+      chartStore.replaceAll({ observations: twice, cycles: [], settings: null, deletions: [] }),
     ).rejects.toThrow();
     expect(await dates()).toEqual(['2025-01-01', '2025-02-01']);
     expect(await db.cycles.count()).toBe(2);
@@ -83,5 +103,19 @@ describe('chartStore.mergeDays', () => {
     expect(decision.seen).toBe(2);
     expect(await dates()).toEqual(['2025-01-01', '2025-02-01', '2025-03-01']);
     expect((await db.observations.get(80))!.notes).toBe('theirs');
+  });
+
+  it('deletes, remembers and forgets deletions as decided', async () => {
+    await db.deletions.put({ date: '2025-03-01', deletedAt: '2025-03-02T00:00:00.000Z' });
+    const deletion = { date: '2025-01-01', deletedAt: '2025-03-03T00:00:00.000Z' };
+    await chartStore.mergeDays((_, deletions) => ({
+      add: [day('2025-03-01')],
+      replace: [],
+      remove: ['2025-01-01'],
+      deletions: [deletion],
+      undeleted: deletions.map((d) => d.date),
+    }));
+    expect(await dates()).toEqual(['2025-02-01', '2025-03-01']);
+    expect(await db.deletions.toArray()).toEqual([deletion]);
   });
 });

@@ -1,6 +1,8 @@
-// The whole chart at once: reading every record, emptying the tables, replacing the chart with
-// another copy, and adding or merging in records from a file or the service, each in one transaction.
-import type { Cycle, Observation, Settings } from '../records';
+// The whole chart at once: reading every record, emptying the tables, deleting every day, replacing
+// the chart with another copy, and adding or merging in records from a file or the service, each in
+// one transaction.
+import type { DateKey } from '../date-key';
+import type { Cycle, Deletion, Observation, Settings } from '../records';
 import { db } from './ovu-ledger';
 
 /** Every record of the chart as stored. */
@@ -8,36 +10,61 @@ export interface ChartRecords {
   observations: Observation[];
   cycles: Cycle[];
   settings: Settings | null;
+  /** The days deleted, and when. */
+  deletions: Deletion[];
 }
 
-/** Days to write against the stored days: new ones, and stored ones (by id) in a new version. */
+/**
+ * Days to write against the stored days: new ones, stored ones (by id) in a new version, and
+ * stored ones to delete; deletions to remember and deletions a newer day overrides.
+ */
 export interface DayWrites {
   add: Observation[];
   replace: Observation[];
+  remove?: DateKey[];
+  deletions?: Deletion[];
+  undeleted?: DateKey[];
 }
 
 const withoutId = <T extends { id?: number }>({ id: _id, ...record }: T): Omit<T, 'id'> => record;
 
 /** Every record as stored, in primary-key order, read in one transaction. */
 function readAll(): Promise<ChartRecords> {
-  return db.transaction('r', db.observations, db.cycles, db.settings, async () => ({
+  return db.transaction('r', db.observations, db.cycles, db.settings, db.deletions, async () => ({
     observations: await db.observations.toArray(),
     cycles: await db.cycles.toArray(),
     settings: (await db.settings.get(1)) ?? null,
+    deletions: await db.deletions.toArray(),
   }));
 }
 
-/** Empties the chart (observations and cycles) in one transaction; the settings stay. */
+/**
+ * Empties the chart (observations, cycles and the memory of deleted days) in one transaction; the
+ * settings stay. The device forgets the days without deleting them elsewhere.
+ */
 function clear(): Promise<void> {
-  return db.transaction('rw', db.observations, db.cycles, async () => {
-    await Promise.all([db.observations.clear(), db.cycles.clear()]);
+  return db.transaction('rw', db.observations, db.cycles, db.deletions, async () => {
+    await Promise.all([db.observations.clear(), db.cycles.clear(), db.deletions.clear()]);
   });
 }
 
 /** Empties every table, settings included, in one transaction: the device forgets the chart. */
 function erase(): Promise<void> {
-  return db.transaction('rw', db.observations, db.cycles, db.settings, async () => {
+  return db.transaction('rw', db.observations, db.cycles, db.settings, db.deletions, async () => {
     await Promise.all([clear(), db.settings.clear()]);
+  });
+}
+
+/**
+ * Deletes every day and cycle in one transaction, remembering each day as deleted at `deletedAt`,
+ * so that the deletion reaches every device of the account; answers how many days went.
+ */
+function deleteAllDays(deletedAt: string): Promise<number> {
+  return db.transaction('rw', db.observations, db.cycles, db.deletions, async () => {
+    const dates = (await db.observations.orderBy('date').keys()) as DateKey[];
+    await db.deletions.bulkPut(dates.map((date) => ({ date, deletedAt })));
+    await Promise.all([db.observations.clear(), db.cycles.clear()]);
+    return dates.length;
   });
 }
 
@@ -46,10 +73,11 @@ function erase(): Promise<void> {
  * settings record replaces the stored one when the copy has one.
  */
 function replaceAll(records: ChartRecords): Promise<void> {
-  return db.transaction('rw', db.observations, db.cycles, db.settings, async () => {
+  return db.transaction('rw', db.observations, db.cycles, db.settings, db.deletions, async () => {
     await clear();
     await db.cycles.bulkAdd(records.cycles.map(withoutId));
     await db.observations.bulkAdd(records.observations.map(withoutId));
+    await db.deletions.bulkPut(records.deletions);
     if (records.settings) await db.settings.put(records.settings);
   });
 }
@@ -85,16 +113,44 @@ function addMissing(records: Pick<ChartRecords, 'cycles' | 'observations'>): Pro
 }
 
 /**
- * Reads every stored day, lets `decide` say which days to add and which to replace, and writes
- * them, all in one transaction, so a day saved meanwhile is weighed too; answers the decision.
+ * Reads every stored day and deletion, lets `decide` say what to write, and writes it, all in one
+ * transaction, so a day saved or deleted meanwhile is weighed too; answers the decision.
  */
-function mergeDays<T extends DayWrites>(decide: (stored: Observation[]) => T): Promise<T> {
-  return db.transaction('rw', db.observations, async () => {
-    const writes = decide(await db.observations.toArray());
+function mergeDays<T extends DayWrites>(
+  decide: (stored: Observation[], deletions: Deletion[]) => T,
+): Promise<T> {
+  return db.transaction('rw', db.observations, db.deletions, async () => {
+    const writes = decide(await db.observations.toArray(), await db.deletions.toArray());
+    const { remove = [], deletions = [], undeleted = [] } = writes;
+    if (remove.length > 0) await db.observations.where('date').anyOf(remove).delete();
     if (writes.add.length > 0) await db.observations.bulkAdd(writes.add);
     if (writes.replace.length > 0) await db.observations.bulkPut(writes.replace);
+    if (undeleted.length > 0) await db.deletions.bulkDelete(undeleted);
+    if (deletions.length > 0) await db.deletions.bulkPut(deletions);
     return writes;
   });
 }
 
-export const chartStore = { readAll, clear, erase, replaceAll, addMissing, mergeDays };
+/**
+ * Makes a choice between two copies an edit made at `at`, in one transaction: the kept days get
+ * that change time, and the dropped ones are deleted then.
+ */
+function recordChoice(kept: DateKey[], dropped: DateKey[], at: string): Promise<void> {
+  return db.transaction('rw', db.observations, db.deletions, async () => {
+    await db.observations.where('date').anyOf(kept).modify({ updatedAt: at });
+    await db.observations.where('date').anyOf(dropped).delete();
+    await db.deletions.bulkPut(dropped.map((date) => ({ date, deletedAt: at })));
+    await db.deletions.bulkDelete(kept);
+  });
+}
+
+export const chartStore = {
+  readAll,
+  recordChoice,
+  clear,
+  erase,
+  deleteAllDays,
+  replaceAll,
+  addMissing,
+  mergeDays,
+};

@@ -126,6 +126,18 @@ describe('observationService reads and delete', () => {
     for (const o of await observationService.getAll()) await observationService.delete(o.date);
     expect(await db.cycles.count()).toBe(0);
   });
+
+  it('remembers when a recorded day was deleted, and forgets it when the day is saved again', async () => {
+    await observationService.save(entry('2025-01-01', { bleeding: 'H' }));
+    const before = new Date().toISOString();
+    await observationService.delete('2025-01-01');
+    await observationService.delete('2025-01-05');
+    const deletions = await db.deletions.toArray();
+    expect(deletions.map((d) => d.date)).toEqual(['2025-01-01']);
+    expect(deletions[0]!.deletedAt >= before).toBe(true);
+    await observationService.save(entry('2025-01-01', { bleeding: 'M' }));
+    expect(await db.deletions.count()).toBe(0);
+  });
 });
 
 describe('cycleService.getStampContext', () => {

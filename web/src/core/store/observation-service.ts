@@ -49,19 +49,26 @@ async function save(input: ObservationInput): Promise<void> {
     stamp: determineStamp(input, context),
     updatedAt: new Date().toISOString(),
   };
-  await db.transaction('rw', db.observations, async () => {
+  await db.transaction('rw', db.observations, db.deletions, async () => {
     const stored = await db.observations.where('date').equals(record.date).first();
     if (stored) await db.observations.put(mergeInto(stored, record));
     else await db.observations.add(withoutAbsentFields(record));
+    await db.deletions.delete(record.date);
   });
   await evaluateCycles();
   announceDaysChanged([record.date]);
   startUpload();
 }
 
-/** Deletes the day's observation if there is one, re-evaluates, and starts an upload when signed in. */
+/**
+ * Deletes the day's observation if there is one, remembering when (so that the deletion reaches
+ * the other devices), re-evaluates, and starts an upload when signed in.
+ */
 async function remove(date: DateKey): Promise<void> {
-  await db.observations.where('date').equals(date).delete();
+  await db.transaction('rw', db.observations, db.deletions, async () => {
+    const deleted = await db.observations.where('date').equals(date).delete();
+    if (deleted > 0) await db.deletions.put({ date, deletedAt: new Date().toISOString() });
+  });
   await evaluateCycles();
   announceDaysChanged([date]);
   startUpload();

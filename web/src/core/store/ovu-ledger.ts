@@ -1,11 +1,13 @@
-// The local store: the OvuLedger database with its three tables and their keys and indexes.
+// The local store: the OvuLedger database with its tables and their keys and indexes.
 import { Dexie, type Table } from 'dexie';
-import type { Cycle, Observation, Settings } from '../records';
+import type { DateKey } from '../date-key';
+import type { Cycle, Deletion, Observation, Settings } from '../records';
 
 export class OvuLedger extends Dexie {
   observations!: Table<Observation, number>;
   cycles!: Table<Cycle, number>;
   settings!: Table<Settings, number>;
+  deletions!: Table<Deletion, DateKey>;
 
   constructor(name = 'OvuLedger') {
     super(name);
@@ -14,6 +16,7 @@ export class OvuLedger extends Dexie {
       cycles: '++id, startDate',
       settings: 'id',
     });
+    this.version(2).stores({ deletions: 'date' });
   }
 }
 

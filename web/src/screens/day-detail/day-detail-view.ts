@@ -69,6 +69,8 @@ function recordedDay(observation: Observation): HTMLElement[] {
   const remove = async (event: Event) => {
     const button = event.currentTarget as HTMLButtonElement;
     if (button.getAttribute('aria-disabled') === 'true') return;
+    // A deletion travels to her other devices, so one stray tap must not make it.
+    if (!confirm('Delete this day’s observation?')) return;
     button.setAttribute('aria-disabled', 'true');
     try {
       await observationService.delete(observation.date);

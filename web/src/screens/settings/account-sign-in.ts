@@ -11,6 +11,7 @@ import { refreshAccountChip } from '../../ui/account-chip';
 import { markBusy } from '../../ui/busy-button';
 import { el } from '../../ui/dom';
 import { userMessage } from '../../ui/user-message';
+import { settleOtherAccountDays } from './account-switch';
 import { settingsCard } from './settings-card';
 import type { SettingsContext } from './settings-context';
 
@@ -107,7 +108,7 @@ function signInForm(context: SettingsContext): HTMLElement {
       release();
       return;
     }
-    await reconcileAfterSignIn();
+    if (await settleOtherAccountDays()) await reconcileAfterSignIn();
     updateAuthBanner();
     refreshAccountChip();
     context.rerender();

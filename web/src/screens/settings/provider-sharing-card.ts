@@ -1,5 +1,6 @@
-// The Provider Sharing card: the practitioner's read-only link, its copy and revoke buttons, or the
-// button that makes one. Shown only while signed in, after the Account card.
+// The Provider Sharing card: the practitioner's read-only link, its copy and revoke buttons (and a
+// new link where this device lacks the key), or the button that makes one. Shown only while signed
+// in, after the Account card.
 import { shareService, type ShareStatus } from '../../account/services/share-service';
 import { el } from '../../ui/dom';
 import { showToast } from '../../ui/toast';
@@ -9,6 +10,9 @@ import { blockButton, settingsCard } from './settings-card';
 import type { SettingsContext } from './settings-context';
 
 const copiedFor = 2000;
+
+const whatTheySee =
+  'They see your days with their stamps, Peak and intercourse, as your devices last synced them; never your notes.';
 
 /** The card for this render, or null when a newer render started while the status was read. */
 export async function providerSharingCard(context: SettingsContext): Promise<HTMLElement | null> {
@@ -46,24 +50,38 @@ function activeLink(
   });
   const copy: HTMLButtonElement = blockButton('Copy Link', 'primary', () => copyLink(field, copy));
   return [
-    el(
-      'p',
-      { class: 'sharing-text' },
-      'Your provider can view your charts at this link. They will see your last synced data.',
-    ),
+    el('p', { class: 'sharing-text' }, 'Your provider can view your charts at this link.'),
+    el('p', { class: 'sharing-text' }, whatTheySee),
     expiresAt
       ? el('p', { class: 'sharing-expiry' }, `Link expires: ${shortDate(expiresAt)}`)
       : null,
     field,
-    full
-      ? null
-      : el(
-          'p',
-          { class: 'field-hint sharing-missing-key' },
-          "This device is missing the share key, so this link can't be opened. Regenerate the link here to get a working one.",
-        ),
+    ...(full ? [] : missingKey(context)),
     copy,
     blockButton('Revoke Link', 'danger', () => revokeLink(context)),
+  ];
+}
+
+/** The key reaches this device with the account's copy; until then she can replace the link. */
+function missingKey(context: SettingsContext): HTMLElement[] {
+  const replace: HTMLButtonElement = blockButton('Make a New Link', 'secondary', () =>
+    whileBusy(replace, async () => {
+      try {
+        await shareService.regenerate();
+      } catch (error) {
+        showToast(userMessage(error, 'Failed to generate share link'), 'error');
+        return;
+      }
+      context.rerender();
+    }),
+  );
+  return [
+    el(
+      'p',
+      { class: 'field-hint sharing-missing-key' },
+      'This device doesn’t have the link’s key yet, so the link above can’t be opened. The key arrives when the device that made the link syncs. Or make a new link here; the current one then stops working.',
+    ),
+    replace,
   ];
 }
 
@@ -119,8 +137,9 @@ function noLink(context: SettingsContext): HTMLElement[] {
     el(
       'p',
       { class: 'sharing-text' },
-      'Generate a link to share your charts with your FertilityCare Practitioner. They will see a read-only view of your synced data.',
+      'Generate a link to share a read-only view of your charts with your FertilityCare Practitioner.',
     ),
+    el('p', { class: 'sharing-text' }, whatTheySee),
     generate,
   ];
 }
