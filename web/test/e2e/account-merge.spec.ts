@@ -12,6 +12,7 @@ import {
   storedDays,
   test,
 } from './account-fixtures';
+import { importThroughSettings } from './settings-helpers';
 
 const earlier = '2025-03-10T08:00:00.000Z';
 const later = '2025-03-11T08:00:00.000Z';
@@ -87,4 +88,28 @@ test('a plain copy on the service is still read and merged', async ({ page, serv
   );
   await page.reload();
   await expect.poll(async () => (await storedDays(page))['2025-04-02']?.notes).toBe('plain');
+});
+
+test('a day imported from an old backup keeps no change time and loses to a newer edit on the service', async ({
+  page,
+  service,
+}) => {
+  await openReturning(page);
+  await register(page);
+  const oldDay = day('2025-08-01', { notes: 'old backup' });
+  delete oldDay.updatedAt;
+  const backup = { version: 1, exportDate: '2024-01-01T00:00:00.000Z', observations: [oldDay] };
+  expect(await importThroughSettings(page, JSON.stringify(backup))).toBe(
+    'Imported 0 cycles and 1 observations.',
+  );
+  const imported = (await storedDays(page))['2025-08-01'];
+  expect(imported.updatedAt).toBeUndefined();
+  expect(imported.notes).toBe('old backup');
+
+  await putServiceCopy(service, {
+    observations: [day('2025-08-01', { notes: 'newer edit', updatedAt: earlier })],
+  });
+  await page.reload();
+  await expect.poll(async () => (await storedDays(page))['2025-08-01']?.notes).toBe('newer edit');
+  expect((await openServiceCopy(service)).observations[0].notes).toBe('newer edit');
 });
