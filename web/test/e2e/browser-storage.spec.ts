@@ -7,12 +7,13 @@ import { join } from 'node:path';
 import { chromium, type Page } from '@playwright/test';
 import { chromiumLaunchOptions } from '../../scripts/chromium.mjs';
 import { expect, openReturning, register, test } from './account-fixtures';
+import { expectNoSeriousA11yViolations } from './helpers';
 import { recordToday } from './offline-steps';
 import { seedDays } from './views-fixtures';
 
 const note =
   'Your chart is stored only in this browser, which may clear it. Export a backup or create an account.';
-const reminder = (page: Page) => page.getByRole('complementary', { name: 'Backup reminder' });
+const reminder = (page: Page) => page.getByRole('region', { name: 'Backup reminder' });
 const persisted = (page: Page) => page.evaluate(() => navigator.storage.persisted());
 
 async function saveToday(page: Page): Promise<void> {
@@ -111,6 +112,7 @@ test('after 30 days without a backup the chart reminds her; Dismiss quiets it fo
   await page.clock.setFixedTime(day('2026-12-14'));
   await page.reload();
   await expect(reminder(page)).toBeVisible();
+  await expectNoSeriousA11yViolations(page, '.backup-reminder');
   await reminder(page).getByRole('button', { name: 'Dismiss' }).click();
   await expect(reminder(page)).toHaveCount(0);
   await page.clock.setFixedTime(day('2027-01-12'));

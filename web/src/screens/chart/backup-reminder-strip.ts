@@ -17,7 +17,7 @@ export function backupReminderStrip(container: HTMLElement): HTMLElement {
     'Dismiss',
   );
   const strip = el(
-    'aside',
+    'section',
     { class: 'backup-reminder', 'aria-label': 'Backup reminder' },
     el(
       'p',
