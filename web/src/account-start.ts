@@ -9,7 +9,9 @@ import { connectSettingsAccount, type SettingsContext } from './screens/settings
 import { syncButtons } from './screens/settings/sync-buttons';
 import type { AccountStartSeam } from './start-up';
 import { showToast } from './ui/toast';
+import { signInExpected } from './account/services/account-hints';
 import { isSignedIn } from './account/services/account-state';
+import { refreshAccountChip } from './ui/account-chip';
 import { connectBannerBackup, updateAuthBanner } from './account/views/auth-banner';
 import { saveBackupFromPrompt } from './files/backup-prompt';
 import { authService } from './account/services/auth-service';
@@ -27,6 +29,18 @@ async function uploadAfterChange(): Promise<void> {
       6000,
     );
   }
+}
+
+/**
+ * Confirms again a session that a start without the network left unconfirmed, and shows the
+ * signed-in state where it is drawn.
+ */
+async function recheckSession(): Promise<void> {
+  if (!signInExpected()) return;
+  await authService.checkAuth();
+  updateAuthBanner();
+  refreshAccountChip();
+  if (isSignedIn()) window.dispatchEvent(new HashChangeEvent('hashchange'));
 }
 
 /** The Account card, and while signed in the Provider Sharing card after it. */
@@ -69,5 +83,6 @@ export function connectAccountToPage(): AccountStartSeam {
     isSignedIn,
     mergeWithServer: () => syncService.mergeWithServer(),
     flushPending: () => syncService.flushPending(),
+    recheckSession,
   };
 }
