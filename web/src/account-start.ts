@@ -9,6 +9,7 @@ import { connectSettingsAccount, type SettingsContext } from './screens/settings
 import { syncButtons } from './screens/settings/sync-buttons';
 import type { AccountStartSeam } from './start-up';
 import { showToast } from './ui/toast';
+import { signInExpected } from './account/services/account-hints';
 import { isServiceUnreachable, isSignedIn } from './account/services/account-state';
 import { cryptoService } from './account/services/crypto-service';
 import { refreshAccountChip } from './ui/account-chip';
@@ -25,6 +26,18 @@ async function uploadAfterChange(): Promise<void> {
     if (!(error instanceof NoKeyError)) throw error;
     showToast('Not backed up: enter your password in Settings to resume sync', 'error', 6000);
   }
+}
+
+/**
+ * Confirms again a session that a start without the network left unconfirmed, and shows the
+ * signed-in state where it is drawn.
+ */
+async function recheckSession(): Promise<void> {
+  if (!signInExpected()) return;
+  await authService.checkAuth();
+  updateAuthBanner();
+  refreshAccountChip();
+  if (isSignedIn()) window.dispatchEvent(new HashChangeEvent('hashchange'));
 }
 
 /** The Account card, and while signed in the Provider Sharing card after it. */
@@ -71,5 +84,6 @@ export function connectAccountToPage(): AccountStartSeam {
     isSignedIn,
     mergeWithServer: () => syncService.mergeWithServer(),
     flushPending: () => syncService.flushPending(),
+    recheckSession,
   };
 }

@@ -1,6 +1,6 @@
 // @vitest-environment happy-dom
 import { describe, expect, it, vi } from 'vitest';
-import { runMerge, visibilityGate } from './merge-triggers';
+import { mergeWhenOnline, runMerge, visibilityGate } from './merge-triggers';
 
 describe('visibilityGate', () => {
   it('lets the first return through, then one per 30 s', () => {
@@ -21,6 +21,7 @@ describe('runMerge', () => {
       pulled instanceof Error ? Promise.reject(pulled) : Promise.resolve({ pulled }),
     ),
     flushPending: () => Promise.resolve(),
+    recheckSession: () => Promise.resolve(),
   });
 
   it.each([
@@ -40,4 +41,27 @@ describe('runMerge', () => {
       expect(account.mergeWithServer).toHaveBeenCalledTimes(signedIn ? 1 : 0);
     },
   );
+});
+
+describe('mergeWhenOnline', () => {
+  it.each([
+    ['signed in', true, true, 0, 1],
+    ['signed out by a start without the network, confirmed again', false, true, 1, 1],
+    ['signed out and not confirmed', false, false, 1, 0],
+  ])('%s: rechecks %i times and merges %i times', async (_, before, after, rechecks, merges) => {
+    let signedIn = before;
+    const seam = {
+      isSignedIn: () => signedIn,
+      mergeWithServer: vi.fn(() => Promise.resolve({ pulled: 0 })),
+      flushPending: vi.fn(() => Promise.resolve()),
+      recheckSession: vi.fn(() => {
+        signedIn = after;
+        return Promise.resolve();
+      }),
+    };
+    await mergeWhenOnline(seam);
+    expect(seam.recheckSession).toHaveBeenCalledTimes(rechecks);
+    expect(seam.mergeWithServer).toHaveBeenCalledTimes(merges);
+    expect(seam.flushPending).toHaveBeenCalledTimes(merges);
+  });
 });

@@ -7,6 +7,8 @@ export interface MergeSeam {
   /** Merges; the days it takes from the service announce themselves, so screens redraw. */
   mergeWithServer(): Promise<unknown>;
   flushPending(): Promise<unknown>;
+  /** Asks the service again for the session a start without the network could not confirm. */
+  recheckSession(): Promise<unknown>;
 }
 
 export const visibilityMergeInterval = 30_000;
@@ -41,9 +43,17 @@ export function installMergeTriggers(seam: MergeSeam): void {
   document.addEventListener('visibilitychange', () => {
     if (document.visibilityState === 'visible' && gate()) void runMerge(seam);
   });
-  window.addEventListener('online', () => {
-    if (!seam.isSignedIn()) return;
-    seam.flushPending().catch((error: unknown) => console.error(error));
-    void runMerge(seam);
-  });
+  window.addEventListener('online', () => void mergeWhenOnline(seam));
+}
+
+/**
+ * Sends what waited for the network. After a start without it she counts as signed out for the
+ * run, so the session is confirmed first; the merge then sends the days recorded meanwhile.
+ */
+export async function mergeWhenOnline(seam: MergeSeam): Promise<void> {
+  if (!seam.isSignedIn())
+    await seam.recheckSession().catch((error: unknown) => console.error(error));
+  if (!seam.isSignedIn()) return;
+  seam.flushPending().catch((error: unknown) => console.error(error));
+  await runMerge(seam);
 }

@@ -162,7 +162,27 @@ function signInForm(context: SettingsContext): HTMLElement {
   return form;
 }
 
+/**
+ * Without the network a signed-in device could not confirm its session: it says so rather than
+ * asking her to sign in again, and the card returns to normal when the network does.
+ */
+function offlineCard(): HTMLElement {
+  const { email } = lastAccount();
+  return settingsCard(
+    'Account',
+    'settings-account',
+    el(
+      'p',
+      { class: 'settings-text account-offline', role: 'status' },
+      'You’re offline',
+      email ? [' (signed in as ', el('strong', {}, email), ')'] : null,
+      '. Your days are saved on this device and sync with your account when the connection returns.',
+    ),
+  );
+}
+
 export function accountSignInCard(context: SettingsContext): HTMLElement {
+  if (!navigator.onLine && signInExpected()) return offlineCard();
   return settingsCard(
     'Account',
     'settings-account',
