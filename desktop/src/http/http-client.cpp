@@ -50,6 +50,15 @@ int status_of(std::string_view line) {
     return status;
 }
 
+// Whether a Content-Length value announces more than `limit` bytes (a malformed one is left
+// to libcurl, which refuses it).
+bool announces_more_than(std::string_view value, std::uint64_t limit) {
+    std::uint64_t length = 0;
+    auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), length);
+    if (error == std::errc::result_out_of_range) return true;
+    return error == std::errc() && end == value.data() + value.size() && length > limit;
+}
+
 bool is_redirect(int status) {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
@@ -99,8 +108,7 @@ struct HttpClient::Hop {
         const size_t length = size * count;
         hop->received += length;
         if (hop->received > hop->max_body_bytes) {
-            hop->failure =
-                "the answer is larger than " + std::to_string(hop->max_body_bytes) + " bytes";
+            hop->fail_too_large();
             return 0;
         }
         if (*hop->sink && hop->status >= 200 && hop->status <= 299) {
@@ -127,6 +135,10 @@ struct HttpClient::Hop {
         if (colon == std::string_view::npos) return size * count;
         std::string name = ascii_lower(line.substr(0, colon));
         std::string_view value = trim_blanks(line.substr(colon + 1));
+        if (name == "content-length" && announces_more_than(value, hop->max_body_bytes)) {
+            hop->fail_too_large();  // refused before any byte of the body is kept
+            return 0;
+        }
         if (name == "set-cookie")
             hop->set_cookies.emplace_back(value);
         else if (name == "location")
@@ -145,6 +157,10 @@ struct HttpClient::Hop {
         if (std::chrono::steady_clock::now() - hop->deadline->start <= allowed) return 0;
         hop->failure = "the request took longer than " + std::to_string(allowed.count()) + " s";
         return 1;
+    }
+
+    void fail_too_large() {
+        failure = "the answer is larger than " + std::to_string(max_body_bytes) + " bytes";
     }
 
     bool is_request_cancelled() const { return request_cancelled && request_cancelled->load(); }
