@@ -44,13 +44,17 @@ size_t raise_descriptor_limit() {
 
 size_t password_threads() { return std::max<size_t>(1, std::thread::hardware_concurrency() / 2); }
 
+size_t bulk_threads(const Settings& settings) {
+    return std::max<size_t>(1, static_cast<size_t>(settings.threads) / limits::kBulkShareOfWorkers);
+}
+
 size_t event_threads() { return std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4); }
 
 // A job still running once the grace period is over (or a second signal came) cannot be
 // interrupted, and joining its pool would hold the stop for as long as it runs: the process ends
 // here instead. The store's transactions make this as safe for the data as a kill.
 void exit_if_workers_are_busy(ServerState& shared) {
-    size_t busy = shared.requests.pending() + shared.passwords.pending();
+    size_t busy = shared.requests.pending() + shared.passwords.pending() + shared.bulk.pending();
     if (busy == 0) return;
     std::cout << "exiting with " << busy << " job(s) still running or queued" << std::endl;
     std::_Exit(1);
@@ -78,12 +82,15 @@ struct HttpServer::State {
                  WorkPool(static_cast<size_t>(ctx.settings.threads), limits::kRequestQueue),
                  WorkPool(password_threads(), limits::kPasswordQueue, limits::kPasswordNiceness,
                           limits::kPasswordQueueKept),
+                 WorkPool(bulk_threads(ctx.settings), limits::kRequestQueue, limits::kBulkNiceness),
                  RequestsInFlight{},
+                 ClientsWaiting{},
                  MemoryBudget(static_cast<size_t>(ctx.settings.memory_budget_mib) << 20),
                  false} {}
     ~State() {
         shared.requests.stop();
         shared.passwords.stop();
+        shared.bulk.stop();
     }
 
     asio::steady_timer stop_wait{io};

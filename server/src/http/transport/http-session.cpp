@@ -205,7 +205,11 @@ void HttpSession::dispatch() {
                               ? m_route->admit(m_state.ctx, m_request, refused)
                               : Admission::kClean;
     if (admission == Admission::kRefused) return answer(std::move(refused));
-    auto job = [self = shared_from_this()] {
+    bool hashing = m_route && m_route->lane == Lane::kPasswords;
+    if (hashing && m_state.waiting_for_passwords.add(m_request.client))
+        admission = Admission::kSuspect;
+    auto job = [self = shared_from_this(), hashing] {
+        if (hashing) self->m_state.waiting_for_passwords.remove(self->m_request.client);
         Response response;
         if (self->m_route)
             run_route(*self->m_route, self->m_state.ctx, self->m_request, response);
@@ -217,9 +221,10 @@ void HttpSession::dispatch() {
             self->answer(std::move(response));
         });
     };
-    bool hashing = m_route && m_route->lane == Lane::kPasswords;
-    WorkPool& pool = hashing ? m_state.passwords : m_state.requests;
+    bool large = m_request.body.size() > kBodyLimit;
+    WorkPool& pool = hashing ? m_state.passwords : large ? m_state.bulk : m_state.requests;
     if (pool.try_post(std::move(job), admission == Admission::kClean)) return;
+    if (hashing) m_state.waiting_for_passwords.remove(m_request.client);
     answer(busy_answer());
 }
 

@@ -36,5 +36,9 @@ inline constexpr size_t kConnectionBuffer = kHeaderBytes + kBodyReadBytes;
 /// Password hashing (Argon2id, a quarter second of CPU each) runs at this niceness, so that a
 /// flood of logins takes only the CPU that other requests leave over.
 inline constexpr int kPasswordNiceness = 10;
+/// Requests with large bodies take a share of the workers at this niceness: parsing megabytes
+/// of uploads then never holds every worker, and small requests keep their CPU.
+inline constexpr int kBulkNiceness = 5;
+inline constexpr size_t kBulkShareOfWorkers = 4;  // a quarter of them, at least one
 
 }  // namespace vespane::server::limits

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "domain/service-context.h"
+#include "http/transport/clients-waiting.h"
 #include "http/transport/connection-limits.h"
 #include "http/transport/memory-budget.h"
 #include "http/transport/requests-in-flight.h"
@@ -22,9 +23,11 @@ struct ServerState {
     ConnectionLimits connections;
     WorkPool requests;   // runs routes
     WorkPool passwords;  // runs the routes that hash or check a password
+    WorkPool bulk;       // runs requests with bodies past kBodyLimit (uploads of copies)
     RequestsInFlight in_flight;
-    MemoryBudget memory;                 // request bodies and answers held by all connections
-    std::atomic<bool> stopping = false;  // set on SIGTERM or SIGINT: no new requests are taken
+    ClientsWaiting waiting_for_passwords;  // clients with a job queued in `passwords`
+    MemoryBudget memory;                   // request bodies and answers held by all connections
+    std::atomic<bool> stopping = false;    // set on SIGTERM or SIGINT: no new requests are taken
 };
 
 }  // namespace vespane::server
