@@ -28,6 +28,11 @@ Result<LiveSession> require_session(ServiceContext& ctx, const std::optional<std
     return errors::kNotSignedIn;
 }
 
+bool session_is_live(ServiceContext& ctx, const std::optional<std::string>& token) {
+    if (!token || !is_token_shaped(*token)) return false;
+    return ctx.store.session_account(token_hash(*token), ctx.clock.now_ms()).has_value();
+}
+
 void end_session(ServiceContext& ctx, const std::optional<std::string>& token) {
     if (!token || !is_token_shaped(*token)) return;
     ctx.store.delete_session(token_hash(*token));

@@ -34,6 +34,10 @@ Result<LiveSession> require_session(ServiceContext& ctx, const std::optional<std
 std::optional<LiveSession> live_session(ServiceContext& ctx,
                                         const std::optional<std::string>& token);
 
+/// Whether the token names a live session, without renewing it: for a check made before the
+/// request's own handler, which renews the session and sends its cookie again when due.
+bool session_is_live(ServiceContext& ctx, const std::optional<std::string>& token);
+
 /// Ends the session (if it exists).
 void end_session(ServiceContext& ctx, const std::optional<std::string>& token);
 

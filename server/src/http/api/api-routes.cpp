@@ -301,9 +301,8 @@ void run_route(const Route& route, ServiceContext& ctx, const Request& req, Resp
 bool check_account_first(ServiceContext& ctx, const Request& req, Response& res) {
     bool live = false;
     guarded(res, [&] {
-        auto account = require_account(ctx, session_token(req));
-        if (!account) return send_error(res, account.error());
-        live = true;
+        live = session_is_live(ctx, session_token(req));
+        if (!live) send_error(res, errors::kNotSignedIn);
     });
     return live;
 }
