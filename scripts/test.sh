@@ -43,8 +43,9 @@ stage web-unit "$results/vitest.json" bash -c "cd web && npx vitest run --report
 if stage cpp-build "" bash -c 'cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DVESPANE_SANITIZE=ON >/dev/null && cmake --build build/test -j "$(nproc)"'; then
   stage cpp-tests "$results/ctest.xml" bash -c "cd build/test && ctest -j $jobs --output-on-failure --output-junit '$results/ctest.xml'" &
 fi
-# The page server of the browser tests on a free port, so that a run in another work tree on this
-# machine does not collide with it.
+# The service behind the browser tests' configured baseURL listens on a free port, so that a run in
+# another work tree on this machine does not collide with it (each test worker starts a service of
+# its own on another free port).
 E2E_PORT=$(node -e 'const s = require("net").createServer().listen(0, "127.0.0.1", () => { console.log(s.address().port); s.close(); })')
 export E2E_PORT
 stage web-e2e "$results/playwright.json" bash -c "cd web && CI_JSON_REPORT='$results/playwright.json' npx playwright test --pass-with-no-tests" &

@@ -63,8 +63,22 @@ export default defineConfig(({ mode }) => ({
       manifest: false,
       injectRegister: 'script',
       workbox: {
-        globPatterns: ['**/*.{html,js,css,svg,png,webmanifest,woff2}'],
-        globIgnores: ['sw.js', 'workbox-*.js', 'assets/password-estimator-*.js'],
+        // What the application page and the standalone documents load, and nothing else: not the
+        // share viewer (its pages always come from the network), the password estimator (only the
+        // forms that need the network load it) nor the manifest's icons, which the browser fetches
+        // once when the app is installed.
+        globPatterns: [
+          '**/*.{html,js,css,webmanifest,woff2}',
+          'favicon.svg',
+          'app-icons/icon-192x192.png',
+        ],
+        globIgnores: [
+          'sw.js',
+          'workbox-*.js',
+          'shared.html',
+          'assets/shared-*',
+          'assets/password-estimator-*.js',
+        ],
         navigateFallback: 'index.html',
         navigateFallbackDenylist: navigationDenylist,
         skipWaiting: true,

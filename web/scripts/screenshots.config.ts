@@ -1,8 +1,8 @@
-// Takes the screenshots of scripts/screenshots.ts against the built pages (run `npx vite build` first):
+// Takes the screenshots of scripts/screenshots.ts against the built pages as the service hosts them
+// (run `npx vite build` and build build/test/server/vespane-server first):
 //   npx playwright test -c scripts/screenshots.config.ts
 // Images land in ../build/screenshots/ as {shot}-{width}x{height}-{scheme}.png.
 import { defineConfig } from '@playwright/test';
-import { join } from 'node:path';
 import base from '../playwright.config';
 
 const port = Number(process.env.E2E_PORT ?? 4174);
@@ -13,10 +13,5 @@ export default defineConfig({
   testMatch: 'screenshots.ts',
   reporter: [['line']],
   use: { ...base.use, baseURL: `http://127.0.0.1:${port}` },
-  webServer: {
-    command: `npx vite preview --port ${port}`,
-    url: `http://127.0.0.1:${port}`,
-    cwd: join(import.meta.dirname, '..'),
-    reuseExistingServer: false,
-  },
+  globalSetup: '../test/e2e/default-service.ts',
 });

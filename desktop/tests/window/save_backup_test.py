@@ -1,6 +1,6 @@
-"""Saving a backup from Settings inside the real program: "Export Data (JSON)" opens the native
-save dialog proposing the backup's name in the Downloads folder, and the file saved there holds
-the chart; cancelling the dialog saves nothing.
+"""Saving files from Settings inside the real program: "Export Data (JSON)" and "Save Chart
+Image" open the native save dialog proposing the file's name in the Downloads folder, and the
+file saved there holds the chart; cancelling the dialog saves nothing.
 
 Usage: save_backup_test.py <the program with the built pages>"""
 
@@ -30,6 +30,26 @@ const exportButton = await waitFor(() =>
   [...document.querySelectorAll('button')].find((b) => b.textContent === 'Export Data (JSON)'));
 exportButton.click();
 """
+
+# Opens Settings on the sample chart and presses "Save Chart Image".
+SAVE_THE_CHART_IMAGE = HELPERS + """
+localStorage.setItem('disclaimerDismissed', '1');
+const notice = document.querySelector('.modal-overlay button');
+if (notice) notice.click();
+// Every toast shown from here on, kept after it fades.
+window.toastsShown = [];
+new MutationObserver((changes) => {
+  for (const change of changes)
+    for (const node of change.addedNodes)
+      if (node.classList?.contains('toast')) window.toastsShown.push(node.textContent);
+}).observe(document.body, { childList: true, subtree: true });
+location.hash = '#/settings';
+const imageButton = await waitFor(() =>
+  [...document.querySelectorAll('button')].find((b) => b.textContent === 'Save Chart Image'));
+imageButton.click();
+"""
+
+TOASTS_SHOWN = "return window.toastsShown;"
 
 PRESS_EXPORT = """
 [...document.querySelectorAll('button')].find((b) => b.textContent === 'Export Data (JSON)').click();
@@ -79,6 +99,32 @@ class SaveBackup(unittest.TestCase):
         self.assertEqual(list(backup), ["version", "exportDate", "cycles", "observations"])
         self.assertEqual([day["bleeding"] for day in backup["observations"]], ["H"])
         self.assertEqual(len(backup["cycles"]), 1)
+
+    def test_the_chart_image_is_saved_where_the_save_dialog_says(self):
+        self.session.run(SAVE_THE_CHART_IMAGE)
+        dialog = wait_for_window(self.display.name, "^Save File$", timeout=60)
+        self.assertIsNotNone(dialog, "the native save dialog opens")
+        press(self.display.name, dialog, ["Return"])
+        self.assertTrue(wait_until_gone(self.display.name, "^Save File$"))
+
+        deadline = time.monotonic() + 20
+        while not self.saved_files() and time.monotonic() < deadline:
+            time.sleep(0.2)
+        files = self.saved_files()
+        self.assertEqual(len(files), 1)
+        self.assertRegex(files[0], r"^creighton-chart-\d{4}-\d{2}-\d{2}\.png$")
+        with open(os.path.join(self.downloads, files[0]), "rb") as saved:
+            self.assertEqual(saved.read(8), b"\x89PNG\r\n\x1a\n")
+
+    def test_a_cancelled_chart_image_is_never_said_saved(self):
+        self.session.run(SAVE_THE_CHART_IMAGE)
+        dialog = wait_for_window(self.display.name, "^Save File$", timeout=60)
+        self.assertIsNotNone(dialog)
+        press(self.display.name, dialog, ["Escape"])
+        self.assertTrue(wait_until_gone(self.display.name, "^Save File$"))
+        time.sleep(1)
+        self.assertEqual(self.saved_files(), [])
+        self.assertNotIn("Chart image saved", self.session.run(TOASTS_SHOWN))
 
     def test_cancelling_the_save_dialog_saves_nothing(self):
         self.session.run(EXPORT_A_BACKUP)

@@ -4,7 +4,7 @@ import { toBlob } from 'html-to-image';
 import { todayKey } from '../core';
 import { whileBusy } from '../ui/busy-button';
 import { showToast } from '../ui/toast';
-import { downloadBlob, isAbort, shareFiles } from './file-delivery';
+import { downloadAsksWhereToSave, downloadBlob, isAbort, shareFiles } from './file-delivery';
 
 const captureWidth = 2000;
 
@@ -43,7 +43,7 @@ async function deliver(png: Blob): Promise<void> {
     return;
   }
   downloadBlob(png, fileName);
-  showToast('Chart image saved', 'success');
+  if (!downloadAsksWhereToSave()) showToast('Chart image saved', 'success');
 }
 
 /** The "Save Chart Image" button's action; the button is disabled and spinning meanwhile. */

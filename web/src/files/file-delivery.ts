@@ -20,6 +20,14 @@ export function downloadBlob(blob: Blob, fileName: string): void {
   setTimeout(() => URL.revokeObjectURL(address), 0);
 }
 
+/**
+ * True where a download opens a save dialog whose outcome the page never learns (the desktop
+ * program's pages): there the page cannot say that a file was saved.
+ */
+export function downloadAsksWhereToSave(): boolean {
+  return location.protocol === 'vespane:';
+}
+
 export function isAbort(error: unknown): boolean {
   return error instanceof DOMException && error.name === 'AbortError';
 }
