@@ -42,7 +42,14 @@ Result<SignedIn> register_account(ServiceContext& ctx, const RegisterRequest& re
 
 /// Opens a session when the password matches. Failures are rate-limited per client address and
 /// per account and address pair; an unknown address costs as much time as a known one.
+/// From the third failure in a row the refusal says how many tries are left; a refusal for too
+/// many attempts says in how many minutes she may try again.
 Result<SignedIn> login(ServiceContext& ctx, const LoginRequest& request, const std::string& client);
+
+/// Seconds until `client` may try to sign in to `email` again after too many attempts; 0 when
+/// it may now.
+int64_t login_retry_after_s(ServiceContext& ctx, const std::string& email,
+                            const std::string& client);
 
 Result<AccountView> current_account(ServiceContext& ctx, int64_t account_id);
 

@@ -58,6 +58,10 @@ void login_route(ServiceContext& ctx, const Request& req, Response& res) {
     auto request = parse_login(req.body);
     if (!request) return send_error(res, request.error());
     auto signed_in = login(ctx, request.value(), req.client);
+    if (!signed_in && signed_in.error().code == ErrorCode::TooManyRequests) {
+        int64_t wait = login_retry_after_s(ctx, request.value().email, req.client);
+        res.set_header("Retry-After", std::to_string(wait));
+    }
     if (!signed_in) return send_error(res, signed_in.error());
     sign_in(ctx, res, 200, signed_in.value());
 }
