@@ -65,17 +65,28 @@ protected:
     Browser browser{server};
 };
 
-TEST_F(RateLimitsApi, RepeatedFailedLoginsLockTheAccountForAWhile) {
+TEST_F(RateLimitsApi, RepeatedFailedLoginsWarnThenLockTheAccountForAWhile) {
     register_user(browser, "anna@example.org");
     Browser attacker(server);
-    for (int i = 0; i < 5; ++i)
+    const std::vector<std::string> refusals = {
+        "Invalid email or password",
+        "Invalid email or password",
+        "Invalid email or password. 2 tries left.",
+        "Invalid email or password. 1 try left.",
+        "Invalid email or password. No tries left: try again in 15 minutes.",
+    };
+    for (size_t i = 0; i < refusals.size(); ++i)
         expect_error(attacker.post_json("/api/auth/login",
                                         {{"email", "anna@example.org"},
                                          {"password", "guess" + std::to_string(i) + "xx"}}),
-                     401);
-    expect_error(attacker.post_json("/api/auth/login",
-                                    {{"email", "ANNA@example.org"}, {"password", "password123"}}),
-                 429, "Too many attempts. Please try again later.");
+                     401, refusals[i]);
+    server.shift_clock(5 * 60);
+    auto locked = attacker.post_json("/api/auth/login",
+                                     {{"email", "ANNA@example.org"}, {"password", "password123"}});
+    expect_error(locked, 429, "Too many attempts. Please try again in 10 minutes.");
+    int retry_after = std::stoi(locked->get_header_value("Retry-After"));
+    EXPECT_GT(retry_after, 9 * 60);
+    EXPECT_LE(retry_after, 10 * 60);
     server.shift_clock(15 * 60 + 1);
     EXPECT_EQ(attacker
                   .post_json("/api/auth/login",

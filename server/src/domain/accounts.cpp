@@ -1,6 +1,8 @@
 // Registration, login, renaming and deletion of accounts.
 #include "domain/accounts.h"
 
+#include <algorithm>
+
 #include "domain/email-verification.h"
 #include "domain/errors.h"
 #include "domain/sessions.h"
@@ -24,6 +26,11 @@ Result<std::string> checked_first_name(const std::string& text) {
     if (character_count(name) > kMaxFirstName) return errors::kFirstNameTooLong;
     if (!is_single_line_text(name)) return errors::kFirstNameNotOneLine;
     return name;
+}
+
+std::string in_minutes(int64_t ms) {
+    int64_t minutes = std::max<int64_t>(1, (ms + kMinute - 1) / kMinute);
+    return std::to_string(minutes) + (minutes == 1 ? " minute" : " minutes");
 }
 
 // Password checks of one account from one client. Each attempt is counted before the check, so
@@ -54,6 +61,37 @@ public:
     void succeeded() {
         m_limits.clear(m_pair_key);
         m_limits.give_back(m_client_key);
+    }
+
+    /// How long until a refused client may try again: the longer of the limits it reached.
+    int64_t wait_ms() {
+        auto pair = m_limits.peek(m_pair_key, kLoginFailuresPerPair);
+        auto client = m_limits.peek(m_client_key, kLoginFailuresPerClient);
+        int64_t wait = 0;
+        if (pair.count >= kLoginFailuresPerPair.max_events) wait = pair.remaining_ms;
+        if (client.count >= kLoginFailuresPerClient.max_events)
+            wait = std::max(wait, client.remaining_ms);
+        return wait;
+    }
+
+    Error locked() {
+        return {"Too many attempts. Please try again in " + in_minutes(wait_ms()) + ".",
+                ErrorCode::TooManyRequests};
+    }
+
+    /// A failed check, counted: from the third failure on it says how many tries are left, so
+    /// that a lockout never comes unannounced.
+    Error failed(const Error& refusal) {
+        int failures = m_limits.peek(m_pair_key, kLoginFailuresPerPair).count;
+        int left = kLoginFailuresPerPair.max_events - failures;
+        if (failures < 3) return refusal;
+        if (left <= 0)
+            return {
+                refusal.message + ". No tries left: try again in " + in_minutes(wait_ms()) + ".",
+                refusal.code};
+        return {refusal.message + ". " + std::to_string(left) + (left == 1 ? " try" : " tries") +
+                    " left.",
+                refusal.code};
     }
 
 private:
@@ -108,12 +146,12 @@ Result<SignedIn> login(ServiceContext& ctx, const LoginRequest& request,
                        const std::string& client) {
     std::string key = email_key(request.email);
     LoginAttempt attempt(ctx.limits, key, client);
-    if (!attempt.begin()) return errors::kTooManyAttempts;
+    if (!attempt.begin()) return attempt.locked();
 
     auto account = ctx.store.account_by_email_key(key);
     bool matches =
         verify_password(account ? account->password_hash : decoy_hash(), request.password);
-    if (!account || !matches) return errors::kInvalidLogin;
+    if (!account || !matches) return attempt.failed(errors::kInvalidLogin);
     attempt.succeeded();
     NewSession session = new_session(ctx.clock.now_ms());
     ctx.store.add_session(account->id, session.grant);
@@ -123,6 +161,16 @@ Result<SignedIn> login(ServiceContext& ctx, const LoginRequest& request,
 LoginStanding login_standing(ServiceContext& ctx, const std::string& email,
                              const std::string& client) {
     return LoginAttempt(ctx.limits, email_key(email), client).standing();
+}
+
+Error login_lockout(ServiceContext& ctx, const std::string& email, const std::string& client) {
+    return LoginAttempt(ctx.limits, email_key(email), client).locked();
+}
+
+int64_t login_retry_after_s(ServiceContext& ctx, const std::string& email,
+                            const std::string& client) {
+    LoginAttempt attempt(ctx.limits, email_key(email), client);
+    return (attempt.wait_ms() + 999) / 1000;
 }
 
 Result<AccountView> current_account(ServiceContext& ctx, int64_t account_id) {
@@ -145,8 +193,9 @@ Result<void> delete_account(ServiceContext& ctx, int64_t account_id, const std::
     auto account = ctx.store.account_by_id(account_id);
     if (!account) return errors::kNotSignedIn;
     LoginAttempt attempt(ctx.limits, email_key(account->email), client);
-    if (!attempt.begin()) return errors::kTooManyAttempts;
-    if (!verify_password(account->password_hash, password)) return errors::kWrongPassword;
+    if (!attempt.begin()) return attempt.locked();
+    if (!verify_password(account->password_hash, password))
+        return attempt.failed(errors::kWrongPassword);
     attempt.succeeded();
     ctx.store.delete_account(account_id);
     return {};

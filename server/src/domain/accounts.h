@@ -42,6 +42,8 @@ Result<SignedIn> register_account(ServiceContext& ctx, const RegisterRequest& re
 
 /// Opens a session when the password matches. Failures are rate-limited per client address and
 /// per account and address pair; an unknown address costs as much time as a known one.
+/// From the third failure in a row the refusal says how many tries are left; a refusal for too
+/// many attempts says in how many minutes she may try again.
 Result<SignedIn> login(ServiceContext& ctx, const LoginRequest& request, const std::string& client);
 
 enum class LoginStanding {
@@ -54,6 +56,14 @@ enum class LoginStanding {
 /// before the request waits for a hashing slot.
 LoginStanding login_standing(ServiceContext& ctx, const std::string& email,
                              const std::string& client);
+
+/// The refusal of a login whose limits are reached, saying in how many minutes she may try again.
+Error login_lockout(ServiceContext& ctx, const std::string& email, const std::string& client);
+
+/// Seconds until `client` may try to sign in to `email` again after too many attempts; 0 when
+/// it may now.
+int64_t login_retry_after_s(ServiceContext& ctx, const std::string& email,
+                            const std::string& client);
 
 Result<AccountView> current_account(ServiceContext& ctx, int64_t account_id);
 

@@ -45,6 +45,16 @@ void RateLimiter::give_back(const std::string& key) {
     if (it != m_windows.end() && it->second.count > 0) it->second.count -= 1;
 }
 
+WindowState RateLimiter::peek(const std::string& key, RateLimit limit) {
+    std::lock_guard lock(m_mutex);
+    auto it = m_windows.find(key);
+    int64_t now = m_clock.now_ms();
+    if (it == m_windows.end()) return {};
+    const Window& w = it->second;
+    if (now - w.start_ms >= limit.window_ms || now < w.start_ms) return {};
+    return {w.count, w.start_ms + limit.window_ms - now};
+}
+
 void RateLimiter::clear(const std::string& key) {
     std::lock_guard lock(m_mutex);
     m_windows.erase(key);

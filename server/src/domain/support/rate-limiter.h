@@ -15,6 +15,12 @@ struct RateLimit {
     int64_t window_ms;
 };
 
+/// The current window of a key: events counted in it and the time until it ends.
+struct WindowState {
+    int count = 0;
+    int64_t remaining_ms = 0;
+};
+
 /// Thread-safe. Keys are opaque texts chosen by the caller, e.g. "login-ip:127.0.0.1".
 class RateLimiter {
 public:
@@ -29,6 +35,9 @@ public:
 
     /// Takes back one event recorded by take() (an attempt that turned out to be allowed).
     void give_back(const std::string& key);
+
+    /// The key's window as it stands now, without counting an event; empty when none is open.
+    WindowState peek(const std::string& key, RateLimit limit);
 
     /// Forgets the key's events (after a successful login, say).
     void clear(const std::string& key);

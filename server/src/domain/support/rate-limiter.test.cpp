@@ -26,6 +26,23 @@ TEST(RateLimiter, RefusesOverTheLimitUntilTheWindowEnds) {
     EXPECT_TRUE(limiter.take("k", limit));
 }
 
+TEST(RateLimiter, PeekTellsTheCountAndTheTimeLeftWithoutCounting) {
+    ManualClock clock;
+    RateLimiter limiter(clock);
+    RateLimit limit{3, 60'000};
+    EXPECT_EQ(limiter.peek("k", limit).count, 0);
+    EXPECT_TRUE(limiter.take("k", limit));
+    clock.now += 10'000;
+    EXPECT_TRUE(limiter.take("k", limit));
+    auto state = limiter.peek("k", limit);
+    EXPECT_EQ(state.count, 2);
+    EXPECT_EQ(state.remaining_ms, 50'000);
+    EXPECT_EQ(limiter.peek("k", limit).count, 2) << "peeking counts nothing";
+    clock.now += 50'000;
+    EXPECT_EQ(limiter.peek("k", limit).count, 0) << "the window has ended";
+    EXPECT_EQ(limiter.peek("k", limit).remaining_ms, 0);
+}
+
 TEST(RateLimiter, GiveBackReturnsOneEventAndClearForgetsThem) {
     ManualClock clock;
     RateLimiter limiter(clock);

@@ -65,11 +65,20 @@ void register_route(ServiceContext& ctx, const Request& req, Response& res) {
     sign_in(ctx, res, 201, signed_in.value());
 }
 
+// A login refused for too many attempts says when she may try again, in words and in Retry-After.
+void send_login_refusal(ServiceContext& ctx, const Request& req, Response& res,
+                        const std::string& email, const Error& refusal) {
+    if (refusal.code == ErrorCode::TooManyRequests)
+        res.set_header("Retry-After", std::to_string(login_retry_after_s(ctx, email, req.client)));
+    send_error(res, refusal);
+}
+
 void login_route(ServiceContext& ctx, const Request& req, Response& res) {
     auto request = parse_login(req.body);
     if (!request) return send_error(res, request.error());
     auto signed_in = login(ctx, request.value(), req.client);
-    if (!signed_in) return send_error(res, signed_in.error());
+    if (!signed_in)
+        return send_login_refusal(ctx, req, res, request.value().email, signed_in.error());
     sign_in(ctx, res, 200, signed_in.value());
 }
 
@@ -79,9 +88,11 @@ Admission admit_login(ServiceContext& ctx, const Request& req, Response& res) {
     auto request = parse_login(req.body);
     if (!request) return Admission::kClean;  // the route answers the 400 itself, without hashing
     switch (login_standing(ctx, request.value().email, req.client)) {
-        case LoginStanding::kLimited:
-            send_error(res, errors::kTooManyAttempts);
+        case LoginStanding::kLimited: {
+            const std::string& email = request.value().email;
+            send_login_refusal(ctx, req, res, email, login_lockout(ctx, email, req.client));
             return Admission::kRefused;
+        }
         case LoginStanding::kFailedRecently:
             return Admission::kSuspect;
         case LoginStanding::kClean:

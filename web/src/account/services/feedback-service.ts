@@ -1,4 +1,5 @@
 // Sends a message to the maker through the service; works with or without an account.
+import { reachService } from './service-api';
 
 export interface FeedbackRequest {
   message: string;
@@ -24,7 +25,7 @@ async function errorOf(response: Response): Promise<string | undefined> {
 
 /** POSTs the request; a refusal fails with the service's error text, or "Feedback send failed". */
 async function send(request: FeedbackRequest): Promise<void> {
-  const response = await fetch('/api/feedback', {
+  const response = await reachService('/api/feedback', {
     method: 'POST',
     headers: { 'Content-Type': 'application/json' },
     credentials: 'same-origin',

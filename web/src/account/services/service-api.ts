@@ -1,5 +1,5 @@
 // Requests to the service's `/api/` paths: same-origin, JSON bodies, the session travels as a
-// cookie the client never touches. A request that cannot be sent rejects with the transport's error.
+// cookie the client never touches. A request that cannot be sent rejects with the offline text.
 import { isPlainObject } from '../../core/plain-object';
 
 export interface ServiceAnswer {
@@ -27,6 +27,18 @@ export class ServiceError extends Error {
   }
 }
 
+/** The text of a request that never reached the service (offline, or the service is down). */
+const offlineText = "You're offline. Try again when you're connected.";
+
+/** `fetch`, with the browser's own transport failure ("Failed to fetch") told in words for her. */
+export async function reachService(path: string, init: RequestInit): Promise<Response> {
+  try {
+    return await fetch(path, init);
+  } catch {
+    throw new Error(offlineText);
+  }
+}
+
 async function readJson(response: Response): Promise<unknown> {
   try {
     return JSON.parse(await response.text());
@@ -44,7 +56,7 @@ export async function callService(
   const init: RequestInit = { method, credentials: 'same-origin' };
   if (withBody || options.jsonType) init.headers = { 'Content-Type': 'application/json' };
   if (withBody) init.body = JSON.stringify(options.body);
-  const response = await fetch(path, init);
+  const response = await reachService(path, init);
   return { status: response.status, ok: response.ok, body: await readJson(response) };
 }
 
