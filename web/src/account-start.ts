@@ -9,7 +9,6 @@ import { connectSettingsAccount, type SettingsContext } from './screens/settings
 import { syncButtons } from './screens/settings/sync-buttons';
 import type { AccountStartSeam } from './start-up';
 import { showToast } from './ui/toast';
-import { signInExpected } from './account/services/account-hints';
 import { isServiceUnreachable, isSignedIn } from './account/services/account-state';
 import { cryptoService } from './account/services/crypto-service';
 import { refreshAccountChip } from './ui/account-chip';
@@ -29,15 +28,14 @@ async function uploadAfterChange(): Promise<void> {
 }
 
 /**
- * Confirms again a session that a start without the network left unconfirmed, and shows the
- * signed-in state where it is drawn.
+ * Draws the session's state where it shows outside the banner: the header's chip, and Settings
+ * when it is the screen showing (its Account card follows the session). Other screens are left
+ * alone: drawing them again would repeat what they did, such as sending a verification token.
  */
-async function recheckSession(): Promise<void> {
-  if (!signInExpected()) return;
-  await authService.checkAuth();
-  updateAuthBanner();
+function refreshAccount(): void {
   refreshAccountChip();
-  if (isSignedIn()) window.dispatchEvent(new HashChangeEvent('hashchange'));
+  if (window.location.hash.startsWith('#/settings'))
+    window.dispatchEvent(new HashChangeEvent('hashchange'));
 }
 
 /** The Account card, and while signed in the Provider Sharing card after it. */
@@ -79,11 +77,10 @@ export function connectAccountToPage(): AccountStartSeam {
     state: () => authService.state,
     checkAuth: () => authService.checkAuth(),
     updateAuthBanner,
-    refreshAccount: refreshAccountChip,
+    refreshAccount,
     serviceUnreachable: isServiceUnreachable,
     isSignedIn,
     mergeWithServer: () => syncService.mergeWithServer(),
     flushPending: () => syncService.flushPending(),
-    recheckSession,
   };
 }

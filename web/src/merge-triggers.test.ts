@@ -21,7 +21,6 @@ describe('runMerge', () => {
       pulled instanceof Error ? Promise.reject(pulled) : Promise.resolve({ pulled }),
     ),
     flushPending: () => Promise.resolve(),
-    recheckSession: () => Promise.resolve(),
   });
 
   it.each([
@@ -45,22 +44,15 @@ describe('runMerge', () => {
 
 describe('mergeWhenOnline', () => {
   it.each([
-    ['signed in', true, true, 0, 1],
-    ['signed out by a start without the network, confirmed again', false, true, 1, 1],
-    ['signed out and not confirmed', false, false, 1, 0],
-  ])('%s: rechecks %i times and merges %i times', async (_, before, after, rechecks, merges) => {
-    let signedIn = before;
+    ['signed in', true, 1],
+    ['signed out, or not yet confirmed after a start without the network', false, 0],
+  ])('%s: merges %i times', async (_, signedIn, merges) => {
     const seam = {
       isSignedIn: () => signedIn,
       mergeWithServer: vi.fn(() => Promise.resolve({ pulled: 0 })),
       flushPending: vi.fn(() => Promise.resolve()),
-      recheckSession: vi.fn(() => {
-        signedIn = after;
-        return Promise.resolve();
-      }),
     };
     await mergeWhenOnline(seam);
-    expect(seam.recheckSession).toHaveBeenCalledTimes(rechecks);
     expect(seam.mergeWithServer).toHaveBeenCalledTimes(merges);
     expect(seam.flushPending).toHaveBeenCalledTimes(merges);
   });

@@ -7,8 +7,6 @@ export interface MergeSeam {
   /** Merges; the days it takes from the service announce themselves, so screens redraw. */
   mergeWithServer(): Promise<unknown>;
   flushPending(): Promise<unknown>;
-  /** Asks the service again for the session a start without the network could not confirm. */
-  recheckSession(): Promise<unknown>;
 }
 
 export const visibilityMergeInterval = 30_000;
@@ -47,12 +45,10 @@ export function installMergeTriggers(seam: MergeSeam): void {
 }
 
 /**
- * Sends what waited for the network. After a start without it she counts as signed out for the
- * run, so the session is confirmed first; the merge then sends the days recorded meanwhile.
+ * Sends what waited for the network. A session that a start without the network could not
+ * confirm is confirmed by the session re-check (`session-recheck.ts`), which then merges.
  */
 export async function mergeWhenOnline(seam: MergeSeam): Promise<void> {
-  if (!seam.isSignedIn())
-    await seam.recheckSession().catch((error: unknown) => console.error(error));
   if (!seam.isSignedIn()) return;
   seam.flushPending().catch((error: unknown) => console.error(error));
   await runMerge(seam);

@@ -19,8 +19,10 @@ export async function recheckSession(seam: RecheckSeam): Promise<void> {
   if (!seam.serviceUnreachable()) return;
   await seam.checkAuth();
   seam.updateAuthBanner();
+  // Still out of reach: nothing changed, and Settings keeps what she may be typing there.
+  if (seam.serviceUnreachable()) return;
   seam.refreshAccount();
-  if (seam.serviceUnreachable() || !seam.isSignedIn()) return;
+  if (!seam.isSignedIn()) return;
   seam.flushPending().catch((error: unknown) => console.error(error));
   await runMerge(seam);
 }

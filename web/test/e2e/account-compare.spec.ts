@@ -122,7 +122,7 @@ test('the version she keeps in the comparison survives the newer edit of the oth
   }).toPass();
 
   const dialog = await openCompare(page);
-  await expect(dialog.getByText('1 day(s) with different values')).toBeVisible();
+  await expect(dialog.getByText('1 day with different values')).toBeVisible();
   const versions = dialog.getByRole('list', { name: 'Both versions of each differing day' });
   await expect(versions.getByRole('listitem')).toHaveCount(1);
   await expect(versions).toContainText('2025-05-02');

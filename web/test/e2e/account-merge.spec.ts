@@ -100,7 +100,7 @@ test('a day imported from an old backup keeps no change time and loses to a newe
   delete oldDay.updatedAt;
   const backup = { version: 1, exportDate: '2024-01-01T00:00:00.000Z', observations: [oldDay] };
   expect(await importThroughSettings(page, JSON.stringify(backup))).toBe(
-    'Imported 0 cycles and 1 observations.',
+    'Imported 0 cycles and 1 observation.',
   );
   const imported = (await storedDays(page))['2025-08-01'];
   expect(imported.updatedAt).toBeUndefined();

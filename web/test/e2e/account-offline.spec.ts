@@ -28,9 +28,7 @@ test('a day recorded after an offline start syncs when the network returns', asy
   await expect(account.getByRole('button', { name: 'Sign In' })).toHaveCount(0);
 
   await context.setOffline(false);
-  // The first step of the upload's retry chain is 2 s: the copy has the day well within it.
-  await expect
-    .poll(async () => (await openServiceCopy(service)).observations.length, { timeout: 2_000 })
-    .toBe(1);
+  // Before, the day waited for the next start; now the network's return sends it.
+  await expect.poll(async () => (await openServiceCopy(service)).observations.length).toBe(1);
   await expect(page.getByRole('button', { name: 'Sign Out' })).toBeVisible();
 });

@@ -114,15 +114,15 @@ test('stamps and calendar days are named by what they show', async ({ page }) =>
   ]);
   await expect(page.locator('[data-focus-key="day-2025-03-18"]')).toHaveAttribute(
     'aria-label',
-    'red stamp, intercourse recorded',
+    'March 18, H, red stamp, intercourse recorded',
   );
   await expect(page.locator('[data-focus-key="day-2025-03-19"]')).toHaveAttribute(
     'aria-label',
-    'green stamp',
+    'March 19, 0, green stamp',
   );
   await page.goto('/#/calendar');
   await expect(page.locator('[data-date="2025-03-18"]')).toHaveAccessibleName(
-    'Tue, Mar 18, 2025, red stamp, intercourse recorded, cycle starts',
+    'Tue, Mar 18, 2025, H, red stamp, intercourse recorded, cycle starts',
   );
   await expect(page.locator('[data-date="2025-03-21"]')).toHaveAccessibleName('Fri, Mar 21, 2025');
 });
