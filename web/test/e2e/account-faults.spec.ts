@@ -122,8 +122,11 @@ test('pulled days are drawn even when the upload fails, and a merge never re-run
   const merged = page.waitForResponse('**/api/sync/download');
   await page.goto('about:blank');
   await page.goto(outboxLink(service, 'verify-email'));
-  await merged;
-  await expect(page.getByText('Email verified successfully! Redirecting...')).toBeVisible();
+  // The success shows for a moment before Settings opens: watched while the merge runs.
+  await Promise.all([
+    merged,
+    expect(page.getByText('Email verified successfully! Redirecting...')).toBeVisible(),
+  ]);
   await expect.poll(async () => (await storedDays(page))['2025-06-03']?.notes).toBe('newer');
   expect(verifications).toBe(1);
 });
