@@ -111,6 +111,9 @@ test('pulled days are drawn even when the upload fails, and a merge never re-run
   await expect(page.getByText('from the service')).toBeVisible();
   await expect.poll(() => stored(page, 'syncPending')).toBe('true');
   await page.unroute('**/api/sync/upload');
+  // The waiting upload goes out first: it replaces the copy, so the newer copy comes after it.
+  await page.reload();
+  await expect.poll(() => stored(page, 'syncPending')).not.toBe('true');
 
   await putServiceCopy(service, {
     observations: [day('2025-06-01'), day('2025-06-03', { notes: 'newer' })],
