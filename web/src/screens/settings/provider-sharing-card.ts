@@ -65,15 +65,9 @@ function activeLink(
 /** The key reaches this device with the account's copy; until then she can replace the link. */
 function missingKey(context: SettingsContext): HTMLElement[] {
   const replace: HTMLButtonElement = blockButton('Make a New Link', 'secondary', () =>
-    whileBusy(replace, async () => {
-      try {
-        await shareService.regenerate();
-      } catch (error) {
-        showToast(userMessage(error, 'Failed to generate share link'), 'error');
-        return;
-      }
-      context.rerender();
-    }),
+    whileBusy(replace, () =>
+      changeLink(context, () => shareService.regenerate(), 'Failed to generate share link'),
+    ),
   );
   return [
     el(
@@ -112,10 +106,19 @@ async function revokeLink(context: SettingsContext): Promise<void> {
   const question =
     'Revoke this share link? Your provider will no longer be able to view your charts.';
   if (!confirm(question)) return;
+  await changeLink(context, () => shareService.revoke(), 'Failed to revoke share link');
+}
+
+/** Makes, replaces or revokes the link; the card is drawn again after, or she is told why not. */
+async function changeLink(
+  context: SettingsContext,
+  change: () => Promise<unknown>,
+  failure: string,
+): Promise<void> {
   try {
-    await shareService.revoke();
+    await change();
   } catch (error) {
-    showToast(userMessage(error, 'Failed to revoke share link'), 'error');
+    showToast(userMessage(error, failure), 'error');
     return;
   }
   context.rerender();
@@ -123,15 +126,9 @@ async function revokeLink(context: SettingsContext): Promise<void> {
 
 function noLink(context: SettingsContext): HTMLElement[] {
   const generate: HTMLButtonElement = blockButton('Generate Share Link', 'primary', () =>
-    whileBusy(generate, async () => {
-      try {
-        await shareService.generate();
-      } catch (error) {
-        showToast(userMessage(error, 'Failed to generate share link'), 'error');
-        return;
-      }
-      context.rerender();
-    }),
+    whileBusy(generate, () =>
+      changeLink(context, () => shareService.generate(), 'Failed to generate share link'),
+    ),
   );
   return [
     el(
