@@ -35,7 +35,7 @@ export {
   mucusStretchLabels,
   nonMucusCodes,
 } from './codes';
-export { formatObservationCode } from './format-observation-code';
+export { formatObservationCode, observationCode } from './format-observation-code';
 export { isMucusCode, isPeakTypeMucus } from './mucus';
 export type {
   Cycle,

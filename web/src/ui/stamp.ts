@@ -1,7 +1,7 @@
 // The stamp element (coloured circle, symbol, heart, day and code labels) and the calendar's stamp dot.
 import { isDateKey, type DateKey } from '../core/date-key';
 import { monthDayLabel, monthDayLongLabel } from '../core/date-labels';
-import { formatObservationCode } from '../core/format-observation-code';
+import { observationCode } from '../core/format-observation-code';
 import type { Observation } from '../core/records';
 import { isFertileStamp, isStampName } from '../core/stamp-names';
 import { el } from './dom';
@@ -41,12 +41,6 @@ export function stampLabel(name: string, intercourse: boolean): string {
   if (isFertileStamp(known)) parts.push('fertile');
   if (intercourse) parts.push('intercourse recorded');
   return parts.filter(Boolean).join(', ');
-}
-
-/** A recorded day's code as the stamp shows it under the circle. */
-function observationCode(observation: Observation): string {
-  const { bleeding, mucusStretch, mucusCharacteristics, frequency, brown } = observation;
-  return formatObservationCode(bleeding, mucusStretch, mucusCharacteristics, frequency, brown);
 }
 
 /** A recorded day's code for a spoken name: nothing for a day without one (drawn as a dash). */

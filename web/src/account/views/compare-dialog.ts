@@ -1,12 +1,11 @@
 // "Compare with Server": how the device's days and the account's copy differ, with the upload or
 // download that brings them together.
-import { counted } from '../../core';
 import { whileBusy } from '../../ui/busy-button';
 import { el } from '../../ui/dom';
 import { openSheet, type Sheet } from '../../ui/modal';
 import { showToast } from '../../ui/toast';
 import { userMessage } from '../../ui/user-message';
-import { formatObservationCode, type Observation } from '../../core';
+import { counted, observationCode, type Observation } from '../../core';
 import { keepServer, keepThisDevice } from '../services/sync-choice';
 import type { DayVersions } from '../services/sync-merge';
 import { syncService, type ServerDiff } from '../services/sync-service';
@@ -27,13 +26,7 @@ function dateGroup(heading: string, dates: string[], warn: boolean): HTMLElement
 }
 
 function versionText(side: string, day: Observation): string {
-  const code = formatObservationCode(
-    day.bleeding,
-    day.mucusStretch,
-    day.mucusCharacteristics,
-    day.frequency,
-    day.brown,
-  );
+  const code = observationCode(day);
   const note = typeof day.notes === 'string' && day.notes.trim() !== '' ? 'note' : 'no note';
   const time = Date.parse(day.updatedAt ?? '');
   const changed = Number.isNaN(time) ? 'change time unknown' : new Date(time).toLocaleString();
